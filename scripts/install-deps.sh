@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Pelmora needs to build, test and run.
+# This is the one list of system packages; the Makefile calls it before
+# every build. It only touches apt when something is missing.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  build-essential cmake pkg-config git
+  # Qt 6 Widgets, PrintSupport and Test, with the platform plugins
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+  # core and command-line tool
+  nlohmann-json3-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # summary window picture
+  libjpeg-dev
+  # fonts metric-compatible with the ones the windows ask for
+  fonts-liberation fonts-wine fontconfig
+  # calculator and help page are opened through the desktop
+  xdg-utils
+  # printing and its end-to-end test
+  cups cups-client cups-filters poppler-utils
+  # running the window without a display (xvfb-run make run)
+  xvfb xauth
+)
+
+missing=()
+for pkg in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$pkg")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "install-deps: missing packages: ${missing[*]}"
+if [ "$(id -u)" -ne 0 ]; then
+  echo "install-deps: run as root (or with sudo) to install them:" >&2
+  echo "  sudo apt-get update && sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
+  exit 1
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+apt-get update
+apt-get install -y --no-install-recommends "${missing[@]}"
