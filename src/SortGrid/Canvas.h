@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QBrush>
+#include <QFont>
+#include <QPen>
+#include <QRect>
+#include <QString>
+
+class QPainter;
+
+namespace pelmora {
+
+// The grid's drawing surface: a brush, a font and a pen that cell drawing prepares and
+// event handlers may change, over whatever painter is active. Measuring works without
+// a painter, so column sizing can run outside a paint.
+class TCanvas {
+public:
+    QBrush Brush{Qt::white};
+    QFont Font;
+    QPen Pen{Qt::black};
+
+    void begin(QPainter* painter) { painter_ = painter; }
+    void end() { painter_ = nullptr; }
+    QPainter* painter() const { return painter_; }
+
+    void FillRect(const QRect& rect);
+    // Draws `text` with its top-left at (x, y), clipped to `clip`, over the brush.
+    void TextRect(const QRect& clip, int x, int y, const QString& text);
+    void Line(QPoint from, QPoint to);
+    int TextWidth(const QString& text) const;
+    int TextHeight(const QString& text) const;
+
+private:
+    QPainter* painter_ = nullptr;
+};
+
+} // namespace pelmora
