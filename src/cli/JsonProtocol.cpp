@@ -1,0 +1,154 @@
+#include "JsonProtocol.h"
+
+#include "FieldNames.h"
+#include "FigureNames.h"
+#include "PanelModel.h"
+
+#include "core/CalcError.h"
+
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <cmath>
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace pelmora::cli {
+
+namespace {
+
+using nlohmann::ordered_json;
+
+class RecordedNotices : public NoticeSink {
+public:
+    void notice(const std::string& text) override { texts.push_back(text); }
+    std::vector<std::string> texts;
+};
+
+std::string dump(const ordered_json& value) {
+    // Texts come from valid JSON or from the core, but a broken byte must not end the run.
+    return value.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+}
+
+// Shortest text that reads back as the same double (std::to_chars). JSON has no
+// literal for an infinity or NaN; those cannot come out of a calculation that treats
+// every arithmetic fault as an error, and would be written as null.
+std::string shortestNumber(double value) {
+    if (!std::isfinite(value))
+        return "null";
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+std::string figuresJson(const LoanFigures& figures) {
+    std::string text = "{";
+    for (const FigureField& field : figureFields()) {
+        if (text.size() > 1)
+            text += ',';
+        text += '"';
+        text += field.name;
+        text += "\":";
+        text += field.real != nullptr ? shortestNumber(figures.*field.real)
+                                      : std::to_string(figures.*field.counter);
+    }
+    return text + "}";
+}
+
+std::string responseJson(const LoanFields& fields, const std::vector<std::string>& notices,
+                         const std::optional<std::string>& error, const MatrixCells& matrix,
+                         const LoanFigures& figures) {
+    ordered_json fieldTexts = ordered_json::object();
+    for (std::size_t i = 0; i < fieldNames().size(); ++i)
+        fieldTexts[fieldNames()[i]] = fieldAt(fields, i);
+
+    ordered_json grid = ordered_json::array();
+    for (int row = 0; row < 6; ++row) {
+        ordered_json cells = ordered_json::array();
+        for (int col = 0; col < 6; ++col)
+            cells.push_back(matrix.cell(col, row));
+        grid.push_back(std::move(cells));
+    }
+
+    return "{\"fields\":" + dump(fieldTexts) + ",\"notices\":" + dump(ordered_json(notices)) +
+           ",\"error\":" + (error ? dump(ordered_json(*error)) : "null") +
+           ",\"grid\":" + dump(grid) + ",\"figures\":" + figuresJson(figures) + "}";
+}
+
+std::string badRequestJson(const std::string& problem) {
+    return "{\"error\":" + dump(ordered_json("bad request: " + problem)) + "}";
+}
+
+void applyFigures(const std::vector<FigureSetting>& settings, LoanFigures& figures) {
+    for (const FigureSetting& setting : settings) {
+        const FigureField& field = figureFields()[setting.field];
+        if (field.real != nullptr)
+            figures.*field.real = setting.real;
+        else
+            figures.*field.counter = setting.counter;
+    }
+}
+
+} // namespace
+
+std::string runRequest(const Request& request, LoanFigures& figures, char decimalSeparator) {
+    LoanFields fields; // every request starts from the window's start texts
+    for (const auto& [name, text] : request.fields)
+        *fieldByName(fields, name) = text; // verbatim: the per rule guards typing, not this
+
+    RecordedNotices notices;
+    PanelModel model(fields, figures, request.mode, request.includeTaxes, notices,
+                     decimalSeparator);
+    std::optional<std::string> error;
+    try {
+        switch (request.op) {
+        case Operation::calculate:
+            model.calculate();
+            break;
+        case Operation::panel:
+            model.calculateWithPanel();
+            for (const Pick& pick : request.picks)
+                model.pick(pick.axis, pick.index);
+            break;
+        case Operation::table:
+            for (int row = 0; row < 6; ++row)
+                for (int col = 0; col < 6; ++col)
+                    model.matrix().setCell(col, row, request.grid[row][col]);
+            applyFigures(request.figures, figures);
+            model.recompute();
+            break;
+        }
+    } catch (const CalcError& calcError) {
+        error = calcError.what(); // the state reached so far is the answer
+    }
+    return responseJson(fields, notices.texts, error, model.matrix(), figures);
+}
+
+void runJsonLines(std::istream& in, std::ostream& out, char decimalSeparator) {
+    LoanFigures figures;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        std::string response;
+        try {
+            const auto parsed = parseRequest(line);
+            if (const auto* problem = std::get_if<std::string>(&parsed))
+                response = badRequestJson(*problem);
+            else
+                response = runRequest(std::get<Request>(parsed), figures, decimalSeparator);
+        } catch (const std::exception& failure) {
+            // Not a calculation error but a fault of this program; the run goes on so
+            // that a script driving it is not left waiting.
+            response = "{\"error\":" +
+                       dump(ordered_json(std::string("internal error: ") + failure.what())) + "}";
+        }
+        out << response << '\n' << std::flush;
+    }
+}
+
+} // namespace pelmora::cli

@@ -1,0 +1,246 @@
+#include "JsonRequest.h"
+
+#include "FieldNames.h"
+#include "FigureNames.h"
+
+#include "core/Axes.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace pelmora::cli {
+
+namespace {
+
+using nlohmann::json;
+
+struct BadRequest : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// JSON's own description of a value's type, for messages ("string", "number" ...).
+std::string typeOf(const json& value) {
+    return value.type_name();
+}
+
+void expect(bool holds, const std::string& what, const json& value, const char* wanted) {
+    if (!holds)
+        throw BadRequest(what + " must be " + wanted + ", not " + typeOf(value));
+}
+
+Operation parseOp(const json& value) {
+    expect(value.is_string(), "op", value, "a string");
+    const auto& text = value.get_ref<const std::string&>();
+    if (text == "calculate")
+        return Operation::calculate;
+    if (text == "panel")
+        return Operation::panel;
+    if (text == "table")
+        return Operation::table;
+    throw BadRequest("unknown op \"" + text + "\" (calculate, panel or table)");
+}
+
+ComputeMode parseMode(const json& value) {
+    if (value.is_number_integer()) {
+        // Unsigned first: a huge positive number must not wrap into range.
+        if (value.is_number_unsigned()
+                ? value.get<std::uint64_t>() <= 3
+                : value.get<std::int64_t>() >= 0 && value.get<std::int64_t>() <= 3)
+            return static_cast<ComputeMode>(value.get<int>());
+        throw BadRequest("mode " + value.dump() + " is not 0..3");
+    }
+    expect(value.is_string(), "mode", value, "0..3 or a mode name");
+    const auto& text = value.get_ref<const std::string&>();
+    if (text == "payment")
+        return ComputeMode::Payment;
+    if (text == "loan")
+        return ComputeMode::Loan;
+    if (text == "period")
+        return ComputeMode::Period;
+    if (text == "rates")
+        return ComputeMode::Rates;
+    throw BadRequest("unknown mode \"" + text + "\" (payment, loan, period or rates)");
+}
+
+std::vector<std::pair<std::string, std::string>> parseFields(const json& value) {
+    expect(value.is_object(), "fields", value, "an object");
+    std::vector<std::pair<std::string, std::string>> fields;
+    LoanFields probe;
+    for (const auto& [name, text] : value.items()) {
+        if (fieldByName(probe, name) == nullptr)
+            throw BadRequest("unknown field \"" + name + "\"");
+        expect(text.is_string(), "fields." + name, text, "a string");
+        fields.emplace_back(name, text.get<std::string>());
+    }
+    return fields;
+}
+
+std::vector<Pick> parsePicks(const json& value) {
+    expect(value.is_array(), "picks", value, "an array");
+    std::vector<Pick> picks;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const json& item = value[i];
+        const std::string where = "picks[" + std::to_string(i) + "]";
+        expect(item.is_object(), where, item, "an object");
+        Pick pick{Axis::x, -1};
+        bool hasAxis = false;
+        bool hasIndex = false;
+        for (const auto& [key, member] : item.items()) {
+            if (key == "axis") {
+                expect(member.is_string(), where + ".axis", member, "a string");
+                if (member == "x")
+                    pick.axis = Axis::x;
+                else if (member == "y")
+                    pick.axis = Axis::y;
+                else
+                    throw BadRequest(where + ".axis must be \"x\" or \"y\"");
+                hasAxis = true;
+            } else if (key == "index") {
+                expect(member.is_number_integer(), where + ".index", member, "an integer");
+                // Range is checked against the mode's lists once the mode is known;
+                // clamping here keeps a huge number from wrapping into range.
+                const bool negative =
+                    !member.is_number_unsigned() && member.get<std::int64_t>() < 0;
+                pick.index = negative ? -1
+                                      : static_cast<int>(std::min<std::uint64_t>(
+                                            member.get<std::uint64_t>(), 1000));
+                hasIndex = true;
+            } else {
+                throw BadRequest("unknown key \"" + key + "\" in " + where);
+            }
+        }
+        if (!hasAxis || !hasIndex)
+            throw BadRequest(where + " needs both \"axis\" and \"index\"");
+        picks.push_back(pick);
+    }
+    return picks;
+}
+
+Grid parseGrid(const json& value) {
+    expect(value.is_array() && value.size() == 6, "grid", value, "6 rows");
+    Grid grid;
+    for (std::size_t row = 0; row < 6; ++row) {
+        const json& cells = value[row];
+        const std::string where = "grid[" + std::to_string(row) + "]";
+        expect(cells.is_array() && cells.size() == 6, where, cells, "6 texts");
+        for (std::size_t col = 0; col < 6; ++col) {
+            const json& text = cells[col];
+            expect(text.is_string(), where + "[" + std::to_string(col) + "]", text, "a string");
+            grid[row][col] = text.get<std::string>();
+        }
+    }
+    return grid;
+}
+
+std::vector<FigureSetting> parseFigures(const json& value) {
+    expect(value.is_object(), "figures", value, "an object");
+    std::vector<FigureSetting> settings;
+    const auto& fields = figureFields();
+    for (const auto& [name, number] : value.items()) {
+        std::size_t field = 0;
+        while (field < fields.size() && name != fields[field].name)
+            ++field;
+        if (field == fields.size())
+            throw BadRequest("unknown figure \"" + name + "\"");
+        const std::string where = "figures." + name;
+        FigureSetting setting{field, 0.0, 0};
+        if (fields[field].counter != nullptr) {
+            expect(number.is_number_integer(), where, number, "an integer");
+            constexpr auto low = std::numeric_limits<std::int32_t>::min();
+            constexpr auto high = std::numeric_limits<std::int32_t>::max();
+            const bool fits =
+                number.is_number_unsigned()
+                    ? number.get<std::uint64_t>() <= std::uint64_t{high}
+                    : number.get<std::int64_t>() >= low && number.get<std::int64_t>() <= high;
+            if (!fits)
+                throw BadRequest(where + " " + number.dump() + " is not a 32-bit integer");
+            setting.counter = number.get<std::int32_t>();
+        } else {
+            expect(number.is_number(), where, number, "a number");
+            setting.real = number.get<double>();
+            if (!std::isfinite(setting.real))
+                throw BadRequest(where + " " + number.dump() + " is beyond the double range");
+        }
+        settings.push_back(setting);
+    }
+    return settings;
+}
+
+std::string withoutLibraryPrefix(const std::string& message) {
+    // nlohmann's messages start with "[json.exception.parse_error.101] ".
+    const auto end = message.find("] ");
+    return end == std::string::npos ? message : message.substr(end + 2);
+}
+
+Request parse(std::string_view line) {
+    json document;
+    try {
+        document = json::parse(line);
+    } catch (const json::parse_error& error) {
+        throw BadRequest("not valid JSON: " + withoutLibraryPrefix(error.what()));
+    }
+    expect(document.is_object(), "a request", document, "an object");
+
+    Request request;
+    bool hasPicks = false;
+    bool hasGrid = false;
+    bool hasFigures = false;
+    for (const auto& [key, value] : document.items()) {
+        if (key == "op") {
+            request.op = parseOp(value);
+        } else if (key == "mode") {
+            request.mode = parseMode(value);
+        } else if (key == "include_taxes") {
+            expect(value.is_boolean(), key, value, "true or false");
+            request.includeTaxes = value.get<bool>();
+        } else if (key == "fields") {
+            request.fields = parseFields(value);
+        } else if (key == "picks") {
+            request.picks = parsePicks(value);
+            hasPicks = true;
+        } else if (key == "grid") {
+            request.grid = parseGrid(value);
+            hasGrid = true;
+        } else if (key == "figures") {
+            request.figures = parseFigures(value);
+            hasFigures = true;
+        } else {
+            throw BadRequest("unknown key \"" + key + "\"");
+        }
+    }
+
+    // A key the op would ignore is refused rather than silently dropped.
+    if (hasPicks && request.op != Operation::panel)
+        throw BadRequest("picks belong to op \"panel\" only");
+    if ((hasGrid || hasFigures) && request.op != Operation::table)
+        throw BadRequest(std::string(hasGrid ? "grid" : "figures") +
+                         " belongs to op \"table\" only");
+
+    for (std::size_t i = 0; i < request.picks.size(); ++i) {
+        const Pick& pick = request.picks[i];
+        const auto count =
+            (pick.axis == Axis::x ? varxItems(request.mode, '.') : varyItems(request.mode, '.'))
+                .size();
+        if (pick.index < 0 || static_cast<std::size_t>(pick.index) >= count)
+            throw BadRequest("picks[" + std::to_string(i) + "].index is not 0.." +
+                             std::to_string(count - 1) + " for axis " +
+                             (pick.axis == Axis::x ? "x" : "y") + " in this mode");
+    }
+    return request;
+}
+
+} // namespace
+
+std::variant<Request, std::string> parseRequest(std::string_view line) {
+    try {
+        return parse(line);
+    } catch (const BadRequest& problem) {
+        return std::string(problem.what());
+    }
+}
+
+} // namespace pelmora::cli

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "PanelModel.h"
+
+#include "core/ComputeMode.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace pelmora::cli {
+
+enum class Operation { calculate, panel, table };
+
+struct Pick {
+    Axis axis;
+    int index;
+};
+
+using Grid = std::array<std::array<std::string, 6>, 6>; // grid[row][col]
+
+// A figure named in a table request; only the named ones replace the carried state.
+struct FigureSetting {
+    std::size_t field;    // position in figureFields()
+    double real;          // for the doubles
+    std::int32_t counter; // for PowerIndex and SearchIndex
+};
+
+struct Request {
+    Operation op = Operation::calculate;
+    ComputeMode mode = ComputeMode::Payment;
+    bool includeTaxes = false;
+    std::vector<std::pair<std::string, std::string>> fields; // name, text; in request order
+    std::vector<Pick> picks;
+    Grid grid{};
+    std::vector<FigureSetting> figures;
+};
+
+// One request line, checked in full before anything runs: either the request or the
+// reason it cannot be run (without the "bad request: " prefix).
+std::variant<Request, std::string> parseRequest(std::string_view line);
+
+} // namespace pelmora::cli

@@ -1,0 +1,157 @@
+#include "Options.h"
+
+#include "DecimalSeparator.h"
+#include "FieldNames.h"
+
+#include <string_view>
+
+namespace pelmora::cli {
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: pelmora-calc [--mode MODE] [--loan AMOUNT] [--periods N] [--rate PERCENT]\n"
+    "                    [--payment AMOUNT] [--frequency FREQUENCY]\n"
+    "                    [--taxes AMOUNT] [--insurance AMOUNT] [--decimal-separator C]\n"
+    "       pelmora-calc --json [--decimal-separator C]\n"
+    "       pelmora-calc --help\n";
+
+constexpr const char* kDetails = R"(
+Pelmora's loan calculation without its window. Computes the quantity MODE names, as
+Calculate does in the main window, and prints the thirteen figures of the summary.
+
+  --mode MODE            payment (default), loan, period or rates, or 0..3. The field
+                         of that quantity is emptied before the calculation, as choosing
+                         the mode in the window does, so its own option has no effect.
+  --loan AMOUNT          loan amount (default 100000)
+  --periods N            number of payments (default 1); only its whole part is kept
+  --rate PERCENT         annual interest rate in percent (default 10)
+  --payment AMOUNT       payment per period, principal and interest (default empty)
+  --frequency FREQUENCY  payments per year: daily365 or 365, daily360 or 360, weekly or
+                         52, biweekly or 26, bimonthly or 24, monthly or 12 (default),
+                         quarterly or 4, biannually or 2, annually or 1
+  --taxes AMOUNT         annual taxes (default 1000)
+  --insurance AMOUNT     annual insurance (default 1000); giving either of the two
+                         adds the per-period taxes and insurance to the payment
+  --decimal-separator C  the separator of number texts, read and written (default:
+                         the one of the LC_NUMERIC locale)
+  --json                 answer JSON Lines requests on standard input (below)
+  --help                 show this text
+
+Numbers are texts as the window's fields hold them: no thousands separator, the
+decimal separator as above. Notices go to standard error. Exit status: 0 done (also
+after a notice), 1 the calculation stopped with an error (message on standard
+error), 2 bad options.
+
+JSON Lines (--json): one request object per line, one response object per line,
+flushed after each. The calculation state carries over from request to request.
+  Request:  op "calculate" (default), "panel" or "table"; mode 0..3 or a mode name
+            (default 0); include_taxes (default false); fields {name: text} over the
+            start texts (loan, pmt, per, rat, frek, tap, ip, tot, Edit1..Edit4);
+            picks [{"axis": "x"|"y", "index": N}] (panel only); grid 6 rows of 6
+            texts and figures {name: number} (table only).
+  Response: fields, notices, error (null or the message), grid (grid[row][col]),
+            figures (the sixteen calculation figures).
+  A line that cannot be read gets {"error": "bad request: ..."} and the run goes on.
+)";
+
+// "--name=value" or "--name value"; the value may begin with "-" (a negative amount).
+struct Argument {
+    std::string_view name;
+    std::optional<std::string_view> inlineValue;
+};
+
+Argument splitArgument(std::string_view text) {
+    const auto equals = text.find('=');
+    if (equals == std::string_view::npos)
+        return {text, std::nullopt};
+    return {text.substr(0, equals), text.substr(equals + 1)};
+}
+
+} // namespace
+
+Options parseOptions(int argc, const char* const* argv) {
+    Options options;
+    CalculationOptions& calculation = options.calculation;
+    bool anyCalculationOption = false;
+
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view text = argv[i];
+        if (text.substr(0, 2) != "--")
+            throw UsageError("unexpected argument '" + std::string(text) + "'");
+        const Argument argument = splitArgument(text);
+        const std::string name(argument.name);
+
+        auto flag = [&] {
+            if (argument.inlineValue)
+                throw UsageError(name + " takes no value");
+        };
+        auto value = [&]() -> std::string {
+            if (argument.inlineValue)
+                return std::string(*argument.inlineValue);
+            if (i + 1 >= argc)
+                throw UsageError(name + " needs a value");
+            return argv[++i];
+        };
+        auto textOption = [&](std::optional<std::string>& target) {
+            target = value();
+            anyCalculationOption = true;
+        };
+
+        if (name == "--help") {
+            flag();
+            options.help = true;
+        } else if (name == "--json") {
+            flag();
+            options.json = true;
+        } else if (name == "--decimal-separator") {
+            const std::string separator = value();
+            options.decimalSeparator = parseDecimalSeparator(separator);
+            if (!options.decimalSeparator)
+                throw UsageError("--decimal-separator needs one character that is not a digit, "
+                                 "sign, E or blank, not '" +
+                                 separator + "'");
+        } else if (name == "--mode") {
+            const std::string mode = value();
+            const auto parsed = modeByName(mode);
+            if (!parsed)
+                throw UsageError("unknown mode '" + mode + "'");
+            calculation.mode = *parsed;
+            anyCalculationOption = true;
+        } else if (name == "--frequency") {
+            const std::string frequency = value();
+            calculation.frequency = findFrequency(frequency);
+            if (calculation.frequency == nullptr)
+                throw UsageError("unknown frequency '" + frequency + "'");
+            anyCalculationOption = true;
+        } else if (name == "--loan") {
+            textOption(calculation.loan);
+        } else if (name == "--periods") {
+            textOption(calculation.periods);
+        } else if (name == "--rate") {
+            textOption(calculation.rate);
+        } else if (name == "--payment") {
+            textOption(calculation.payment);
+        } else if (name == "--taxes") {
+            textOption(calculation.taxes);
+        } else if (name == "--insurance") {
+            textOption(calculation.insurance);
+        } else {
+            throw UsageError("unknown option '" + name + "'");
+        }
+    }
+
+    if (options.json && anyCalculationOption)
+        throw UsageError("--json takes its calculations from standard input, not from options");
+    return options;
+}
+
+std::string usageText() {
+    return kUsage;
+}
+
+std::string helpText() {
+    return std::string(kUsage) + kDetails;
+}
+
+} // namespace pelmora::cli
