@@ -8,8 +8,14 @@ CalcError conversionError(const std::string& text) {
 }
 
 // Out of line so that the checked arithmetic stays small where it is inlined.
-void raiseInvalidOperation() { throw CalcError(kInvalidOperationMessage); }
-void raiseDivisionByZero() { throw CalcError(kDivisionByZeroMessage); }
-void raiseOverflow() { throw CalcError(kOverflowMessage); }
+void raiseInvalidOperation() {
+    throw CalcError(kInvalidOperationMessage);
+}
+void raiseDivisionByZero() {
+    throw CalcError(kDivisionByZeroMessage);
+}
+void raiseOverflow() {
+    throw CalcError(kOverflowMessage);
+}
 
 } // namespace pelmora

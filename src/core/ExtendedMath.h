@@ -45,9 +45,15 @@ inline long double checked(long double result, long double a, long double b) {
     return result;
 }
 
-inline long double add(long double a, long double b) { return checked(a + b, a, b); }
-inline long double sub(long double a, long double b) { return checked(a - b, a, b); }
-inline long double mul(long double a, long double b) { return checked(a * b, a, b); }
+inline long double add(long double a, long double b) {
+    return checked(a + b, a, b);
+}
+inline long double sub(long double a, long double b) {
+    return checked(a - b, a, b);
+}
+inline long double mul(long double a, long double b) {
+    return checked(a * b, a, b);
+}
 
 inline long double div(long double a, long double b) {
     if (b == 0) [[unlikely]] {

@@ -1,0 +1,178 @@
+#include "Itung.h"
+
+#include "Growth.h"
+#include "NumberText.h"
+#include "RateSearch.h"
+
+#include <array>
+
+namespace pelmora {
+
+namespace {
+
+class SingleCalculation {
+public:
+    SingleCalculation(LoanFields& fields, LoanFigures& figures, bool includeTaxes,
+                      NoticeSink& notices, char separator)
+        : fields_(fields), f_(figures), includeTaxes_(includeTaxes), notices_(notices),
+          separator_(separator) {}
+
+    void run(ComputeMode mode) {
+        readInputs();
+        if (!requiredTextsPresent(mode)) {
+            notices_.notice(kInvalidInputNotice);
+            return;
+        }
+        switch (mode) {
+        case ComputeMode::Payment:
+            payment();
+            break;
+        case ComputeMode::Loan:
+            loan();
+            break;
+        case ComputeMode::Period:
+            if (!period())
+                return; // the zero stop: no totals
+            break;
+        case ComputeMode::Rates:
+            rates();
+            break;
+        }
+        totals();
+    }
+
+private:
+    double number(const std::string& text) const { return TextToNumber(text, separator_); }
+
+    // All five are read in every mode, the one about to be computed included; an
+    // empty text leaves its figure as the previous calculation left it.
+    void readInputs() {
+        readInto(fields_.loan, f_.Loan);
+        readInto(fields_.pmt, f_.Payment);
+        readInto(fields_.per, f_.Periods);
+        readInto(fields_.rat, f_.RatePercent);
+        readInto(fields_.frek, f_.Frequency);
+    }
+
+    void readInto(const std::string& text, double& figure) const {
+        if (!text.empty())
+            figure = number(text);
+    }
+
+    bool requiredTextsPresent(ComputeMode mode) const {
+        const std::string* const loan = &fields_.loan;
+        const std::string* const pmt = &fields_.pmt;
+        const std::string* const per = &fields_.per;
+        const std::string* const rat = &fields_.rat;
+        const std::string* const frek = &fields_.frek;
+        std::array<const std::string*, 4> required{};
+        switch (mode) {
+        case ComputeMode::Payment:
+            required = {loan, per, rat, frek};
+            break;
+        case ComputeMode::Loan:
+            required = {pmt, per, rat, frek};
+            break;
+        case ComputeMode::Period:
+            required = {pmt, loan, rat, frek};
+            break;
+        case ComputeMode::Rates:
+            required = {pmt, loan, per, frek};
+            break;
+        }
+        for (const std::string* text : required)
+            if (text->empty())
+                return false;
+        return true;
+    }
+
+    void payment() {
+        growAtRate(f_, f_.RatePercent);
+        paymentFromGrowth(f_);
+        fields_.pmt = FormatNumber(f_.Result, FixedPattern::TwoDecimals, separator_);
+    }
+
+    // The computed amount goes to the loan text only; Loan keeps what was read.
+    void loan() {
+        growAtRate(f_, f_.RatePercent);
+        f_.WorkFactor = f_.Growth;
+        f_.WorkValue =
+            xm::store(xm::div(xm::mul(xm::sub(f_.Growth, 1.0L), f_.Payment), f_.PeriodRate));
+        f_.Result = xm::store(xm::div(f_.WorkValue, f_.WorkFactor));
+        fields_.loan = FormatNumber(f_.Result, FixedPattern::TwoDecimals, separator_);
+    }
+
+    // Returns false at the stop where the payment exactly covers one period's
+    // interest: per reads "0" and nothing else is written.
+    bool period() {
+        f_.PowerIndex = 1;
+        setPeriodRate(f_, f_.RatePercent);
+        f_.Growth = xm::store(xm::sub(1.0L, xm::div(xm::mul(f_.Loan, f_.PeriodRate), f_.Payment)));
+        // Through the 12-decimal text, so a remainder within half of 10^-12 of zero is
+        // zero: a payment that covers the interest up to rounding noise meets the stop.
+        f_.Growth = number(FormatNumber(f_.Growth, FixedPattern::TwelveDecimals, separator_));
+        if (f_.Growth == 0) {
+            fields_.setPer("0", separator_);
+            f_.Growth = 1;
+            f_.StepFactor = 1;
+            return false;
+        }
+        f_.StepFactor = xm::store(xm::ln(f_.Growth));
+        f_.WorkFactor = xm::store(xm::ln(xm::add(1.0L, f_.PeriodRate)));
+        f_.WorkValue = -f_.StepFactor;
+        f_.Result = xm::store(xm::div(f_.WorkValue, f_.WorkFactor));
+        // The per rule cuts the written "360.00" to "360" (truncation: 12.99 gives 12).
+        fields_.setPer(FormatNumber(f_.Result, FixedPattern::TwoDecimals, separator_), separator_);
+        return true;
+    }
+
+    // The search never empties or restores rat: on a miss an earlier rate stays on
+    // display, and only an already empty rat draws the notice.
+    void rates() {
+        f_.TrialRate = 0;
+        f_.SearchIndex = 0;
+        f_.Payment = number(fields_.pmt);
+        if (searchRate(f_))
+            fields_.rat = FormatNumber(f_.RatePercent, FixedPattern::FourDecimals, separator_);
+        if (fields_.rat.empty())
+            notices_.notice(kRateOutOfRangeNotice);
+    }
+
+    // The totals read the displayed texts back, so they rest on the rounded payment,
+    // the whole-number per and the loan as shown.
+    void totals() {
+        f_.TotalPaid = xm::store(xm::mul(number(fields_.pmt), number(fields_.per)));
+        f_.InterestPaid = xm::store(xm::sub(f_.TotalPaid, number(fields_.loan)));
+        fields_.tap = FormatNumber(f_.TotalPaid, FixedPattern::TwoDecimals, separator_);
+        fields_.ip = FormatNumber(f_.InterestPaid, FixedPattern::TwoDecimals, separator_);
+        fields_.tot = fields_.pmt;
+        fields_.Edit3 = "0";
+        fields_.Edit4 = "0";
+        if (!includeTaxes_)
+            return;
+        // Both annual texts are converted before either share is written.
+        const double taxes = xm::store(xm::div(number(fields_.Edit1), f_.Frequency));
+        const double insurance = xm::store(xm::div(number(fields_.Edit2), f_.Frequency));
+        fields_.Edit3 = FormatNumber(taxes, FixedPattern::TwoDecimals, separator_);
+        fields_.Edit4 = FormatNumber(insurance, FixedPattern::TwoDecimals, separator_);
+        f_.Result = number(fields_.pmt);
+        // The unrounded shares are added, so 877.57 + 83.333.. + 83.333.. is 1044.24.
+        fields_.tot = FormatNumber(xm::add(xm::add(f_.Result, taxes), insurance),
+                                   FixedPattern::TwoDecimals, separator_);
+    }
+
+    LoanFields& fields_;
+    LoanFigures& f_;
+    bool includeTaxes_;
+    NoticeSink& notices_;
+    char separator_;
+};
+
+} // namespace
+
+void itung(LoanFields& fields, LoanFigures& figures, ComputeMode mode, bool includeTaxes,
+           NoticeSink& notices, char decimalSeparator) {
+    SingleCalculation(fields, figures, includeTaxes, notices, decimalSeparator).run(mode);
+}
+
+} // namespace pelmora
