@@ -1,0 +1,41 @@
+// Pelmora's start-up: the application, then the main window, then the summary and
+// About windows hidden, then the event loop until the main window closes or Exit.
+#include "Unit1/Unit1.h"
+#include "Unit2/Unit2.h"
+#include "Unit3/Unit3.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFontDatabase>
+
+namespace {
+
+// Debian's fonts-wine ships a Tahoma-compatible face in a folder fontconfig does not
+// scan; register it with the application when it is there. Without it the windows fall
+// back to a metric-compatible sans and still lay out tidily.
+void registerWineTahoma() {
+    for (const char* file :
+         {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"})
+        if (QFile::exists(QString::fromLatin1(file)))
+            QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Pelmora"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Pelmora"));
+    registerWineTahoma();
+
+    TForm1 form1;
+    // The summary window is a window of its own, so closing the main window must still
+    // end the program while it is open.
+    TForm3 form3;
+    form3.setAttribute(Qt::WA_QuitOnClose, false);
+    TForm2 form2(&form1);
+    form1.setForms(&form3, &form2);
+
+    form1.show();
+    return app.exec();
+}
