@@ -1,7 +1,12 @@
+#include "FastRateSearch.h"
 #include "RateSearch.h"
 
 namespace pelmora {
 
-bool searchRate(LoanFigures& figures) { return literalRateSearch(figures); }
+// The program's search: the bracketed one, which answers exactly as the literal scan
+// does (FastRateSearch.cpp carries the argument; the differential tests check it).
+bool searchRate(LoanFigures& figures) {
+    return fastRateSearch(figures);
+}
 
 } // namespace pelmora
