@@ -53,8 +53,12 @@ int runHumanForm(const CalculationOptions& options, char decimalSeparator, std::
         model.calculate();
 
         for (const SummaryRow& row :
-             fillSummary(fields, options.frequency->listText, decimalSeparator))
-            out << row.caption << ' ' << row.value << '\n';
+             fillSummary(fields, options.frequency->listText, decimalSeparator)) {
+            out << row.caption;
+            if (!row.value.empty())
+                out << ' ' << row.value;
+            out << '\n';
+        }
         out << std::flush;
         return 0;
     } catch (const CalcError& error) {

@@ -1,0 +1,143 @@
+// The command-line form of pelmora-calc: the summary rows, notices, exit statuses.
+#include "CalcProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace pelmora::cli::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(HumanForm, StartValuesPrintTheThirteenSummaryRows) {
+    const RunResult run = runCalc({});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(lines(run.out), (Lines{
+                                  "Amount Borrowed (Loan) : 100000",
+                                  "Payment Frequency : Monthly 12",
+                                  "Period : 1",
+                                  "Annual Interest Rate : 10",
+                                  "Payment (P&I) : 100833.33",
+                                  "Payment (P,I,T&I) : 100833.33",
+                                  "Total Principal Paid : 100000",
+                                  "Total Interest Paid : 833.33",
+                                  "Total Principal & Interest(P&I)  : 100833.33",
+                                  "Total Taxes Paid : 0",
+                                  "Total Insurance Paid : 0",
+                                  "Total Taxes & Insurance : 0.00",
+                                  "Total Paid over Term (P,I,T & I)  : 100833.33",
+                              }));
+}
+
+TEST(HumanForm, OptionsFeedTheFieldsOfTheirMode) {
+    struct Case {
+        const char* label;
+        Lines args;
+        Lines expectedRows; // each must be one of the printed rows
+        const char* expectedErr;
+    };
+    const std::vector<Case> cases = {
+        {"taxes and insurance added",
+         {"--periods", "360", "--taxes", "1000", "--insurance", "1000"},
+         {"Payment (P&I) : 877.57", "Payment (P,I,T&I) : 1044.24", "Total Taxes Paid : 83.33",
+          "Total Insurance Paid : 83.33", "Total Taxes & Insurance : 166.66",
+          "Total Paid over Term (P,I,T & I)  : 1044.24"},
+         ""},
+        {"taxes alone keep the start insurance",
+         {"--taxes", "1200"},
+         {"Total Taxes Paid : 100.00", "Total Insurance Paid : 83.33"},
+         ""},
+        {"loan mode",
+         {"--mode", "loan", "--payment", "877.57", "--periods", "360", "--loan", "5"},
+         {"Amount Borrowed (Loan) : 99999.82", "Total Principal Paid : 99999.82",
+          "Total Interest Paid : 215925.38", "Total Principal & Interest(P&I)  : 315925.20"},
+         ""},
+        {"period mode ignores --periods",
+         {"--mode=period", "--payment=877.57", "--periods=5"},
+         {"Period : 360", "Total Principal & Interest(P&I)  : 315925.20"},
+         ""},
+        {"period mode, payment only covers the interest",
+         {"--mode", "2", "--payment", "1000", "--loan", "120000"},
+         {"Period : 0", "Total Interest Paid :", "Payment (P,I,T&I) :"},
+         ""},
+        {"frequency by name",
+         {"--frequency", "quarterly"},
+         {"Payment Frequency : Quarterly 4"},
+         ""},
+        {"frequency by count", {"--frequency", "365"}, {"Payment Frequency : Daily 365"}, ""},
+        {"a fraction of periods is cut", {"--periods", "12.99"}, {"Period : 12"}, ""},
+        {"required text empty: notice, exit 0",
+         {"--loan", ""},
+         {"Amount Borrowed (Loan) :", "Payment (P&I) :"},
+         "Invalid Input, Please type input correctly\n"},
+        {"comma separator",
+         {"--decimal-separator", ",", "--periods", "360", "--rate", "10,0"},
+         {"Payment (P&I) : 877,57", "Total Taxes & Insurance : 0,00"},
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const RunResult run = runCalc(c.args);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, c.expectedErr);
+        const Lines printed = lines(run.out);
+        EXPECT_EQ(printed.size(), 13u) << run.out;
+        for (const std::string& row : c.expectedRows)
+            EXPECT_NE(std::find(printed.begin(), printed.end(), row), printed.end())
+                << "missing \"" << row << "\" in\n"
+                << run.out;
+    }
+}
+
+TEST(HumanForm, CalculationErrorsExitWithOne) {
+    const std::vector<std::pair<Lines, std::string>> cases = {
+        {{"--rate", "0"}, "Invalid floating point operation\n"},
+        {{"--loan", "abc"}, "'abc' is not a valid floating point value\n"},
+        {{"--periods", "x"}, "'x' is not a valid floating point value\n"},
+        {{"--rate", "10,5"}, "'10,5' is not a valid floating point value\n"},
+        {{"--taxes", "-"}, "'-' is not a valid floating point value\n"},
+    };
+    for (const auto& [args, message] : cases) {
+        SCOPED_TRACE(args.back());
+        const RunResult run = runCalc(args);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, message);
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST(HumanForm, BadOptionsExitWithTwoAndShowUsage) {
+    const std::vector<Lines> cases = {
+        {"--bogus"},
+        {"loan"},
+        {"--mode", "sideways"},
+        {"--frequency", "fortnightly"},
+        {"--loan"},
+        {"--json", "--loan", "5"},
+        {"--decimal-separator", "ab"},
+        {"--decimal-separator", "5"},
+        {"--help=yes"},
+    };
+    for (const Lines& args : cases) {
+        SCOPED_TRACE(args.front());
+        const RunResult run = runCalc(args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.rfind("pelmora-calc: ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find("Usage: pelmora-calc"), std::string::npos) << run.err;
+    }
+}
+
+TEST(HumanForm, HelpDocumentsBothForms) {
+    const RunResult run = runCalc({"--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    for (const char* topic : {"Usage: pelmora-calc", "--frequency", "--json", "include_taxes",
+                              "bad request", "Exit status"})
+        EXPECT_NE(run.out.find(topic), std::string::npos) << topic;
+}
+
+} // namespace
+} // namespace pelmora::cli::test
