@@ -1,0 +1,431 @@
+// The bracketed rate search against the literal scan it must reproduce: the same
+// returned answer, the same error text and every LoanFigures field bit for bit.
+//
+// Built twice: the default program runs a corpus whose literal scans are cheap
+// (matches at low indices, misses only where a candidate costs one multiplication);
+// the program built with PELMORA_LONG_CORPUS runs a larger corpus with realistic
+// matches, misses at many periods and the overflow bands (CTest label "long").
+
+#include "core/CalcError.h"
+#include "core/FastRateSearch.h"
+#include "core/Growth.h"
+#include "core/RateSearch.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <iostream>
+#include <limits>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace pelmora {
+namespace {
+
+struct Outcome {
+    bool matched = false;
+    std::string error; // empty when the search ended normally
+    LoanFigures figures;
+};
+
+template <typename Search> Outcome runSearch(Search search, LoanFigures figures) {
+    Outcome outcome;
+    try {
+        outcome.matched = search(figures);
+    } catch (const CalcError& e) {
+        outcome.error = e.what();
+    }
+    outcome.figures = figures;
+    return outcome;
+}
+
+// Every field, by its bits: a -0 or a different NaN is a difference too.
+std::string figureDifferences(const LoanFigures& want, const LoanFigures& got) {
+    std::ostringstream out;
+    out.precision(17);
+    const auto compare = [&](const char* name, double a, double b) {
+        if (std::bit_cast<std::uint64_t>(a) != std::bit_cast<std::uint64_t>(b))
+            out << " " << name << " literal " << a << " fast " << b << ";";
+    };
+    compare("Loan", want.Loan, got.Loan);
+    compare("Payment", want.Payment, got.Payment);
+    compare("Periods", want.Periods, got.Periods);
+    compare("RatePercent", want.RatePercent, got.RatePercent);
+    compare("Frequency", want.Frequency, got.Frequency);
+    compare("PeriodRate", want.PeriodRate, got.PeriodRate);
+    compare("WorkValue", want.WorkValue, got.WorkValue);
+    compare("WorkFactor", want.WorkFactor, got.WorkFactor);
+    compare("Growth", want.Growth, got.Growth);
+    compare("StepFactor", want.StepFactor, got.StepFactor);
+    compare("Result", want.Result, got.Result);
+    compare("TotalPaid", want.TotalPaid, got.TotalPaid);
+    compare("InterestPaid", want.InterestPaid, got.InterestPaid);
+    compare("TrialRate", want.TrialRate, got.TrialRate);
+    if (want.PowerIndex != got.PowerIndex)
+        out << " PowerIndex literal " << want.PowerIndex << " fast " << got.PowerIndex << ";";
+    if (want.SearchIndex != got.SearchIndex)
+        out << " SearchIndex literal " << want.SearchIndex << " fast " << got.SearchIndex << ";";
+    return out.str();
+}
+
+struct Case {
+    std::string label;
+    LoanFigures figures;
+};
+
+std::string describe(const Case& c) {
+    std::ostringstream out;
+    out.precision(17);
+    out << c.label << " (Loan " << c.figures.Loan << ", Payment " << c.figures.Payment
+        << ", Periods " << c.figures.Periods << ", Frequency " << c.figures.Frequency << ")";
+    return out.str();
+}
+
+struct Tally {
+    int cases = 0, matches = 0, misses = 0, errors = 0;
+    int bracketed = 0, literal = 0, mismatched = 0;
+    long long fastEvaluations = 0;
+};
+
+// Runs both searches on one case and records any difference as a test failure.
+void compareOnCase(const Case& c, Tally& tally) {
+    const Outcome literal = runSearch(literalRateSearch, c.figures);
+    FastSearchTrace trace;
+    const Outcome fast =
+        runSearch([&](LoanFigures& f) { return fastRateSearch(f, trace); }, c.figures);
+
+    ++tally.cases;
+    tally.matches += literal.matched;
+    tally.errors += !literal.error.empty();
+    tally.misses += !literal.matched && literal.error.empty();
+    tally.bracketed += trace.route == FastSearchTrace::Route::Bracketed;
+    tally.literal += trace.route == FastSearchTrace::Route::Literal;
+    tally.mismatched += trace.route == FastSearchTrace::Route::ProofMismatch;
+    tally.fastEvaluations += trace.candidatesEvaluated;
+
+    EXPECT_EQ(literal.matched, fast.matched) << describe(c);
+    EXPECT_EQ(literal.error, fast.error) << describe(c);
+    const std::string differences = figureDifferences(literal.figures, fast.figures);
+    EXPECT_TRUE(differences.empty()) << describe(c) << ":" << differences;
+    EXPECT_NE(trace.route, FastSearchTrace::Route::ProofMismatch) << describe(c);
+}
+
+// ---------------------------------------------------------------------------------
+// The corpus.
+
+constexpr double kFrequencies[] = {365, 360, 52, 26, 24, 12, 4, 2, 1};
+
+// What one exact candidate gives, as the scan computes it.
+std::optional<double> exactPayment(const LoanFigures& base, std::int32_t k) {
+    if (k < 1 || k > kLastCandidate)
+        return std::nullopt;
+    LoanFigures f = base;
+    try {
+        evaluateCandidate(f, k);
+    } catch (const CalcError&) {
+        return std::nullopt;
+    }
+    return f.Result;
+}
+
+// The payment whose window puts `value` exactly on its lower edge (inside), and the
+// next double up, which puts it just outside.
+double lowerEdgePayment(double value) {
+    double p = static_cast<double>(static_cast<long double>(value) + 0.0001L);
+    while (!RateWindow(p).contains(value))
+        p = std::nextafter(p, -INFINITY);
+    while (RateWindow(std::nextafter(p, INFINITY)).contains(value))
+        p = std::nextafter(p, INFINITY);
+    return p;
+}
+
+// The payment whose window puts `value` exactly on its upper edge (inside); the next
+// double down puts it just outside.
+double upperEdgePayment(double value) {
+    double p = static_cast<double>(static_cast<long double>(value) - 0.001L);
+    while (!RateWindow(p).contains(value))
+        p = std::nextafter(p, INFINITY);
+    while (RateWindow(std::nextafter(p, -INFINITY)).contains(value))
+        p = std::nextafter(p, -INFINITY);
+    return p;
+}
+
+// Stale values in every field the search writes, the same for both searches, so a
+// field the fast search forgets to bring to the literal's state shows.
+LoanFigures staleFigures(std::mt19937_64& rng) {
+    std::uniform_real_distribution<double> any(-1e6, 1e6);
+    LoanFigures f;
+    f.RatePercent = any(rng);
+    f.PeriodRate = any(rng);
+    f.WorkValue = any(rng);
+    f.WorkFactor = any(rng);
+    f.Growth = any(rng);
+    f.StepFactor = any(rng);
+    f.Result = any(rng);
+    f.TotalPaid = any(rng);
+    f.InterestPaid = any(rng);
+    f.TrialRate = any(rng);
+    f.PowerIndex = static_cast<std::int32_t>(rng() % 1000);
+    f.SearchIndex = static_cast<std::int32_t>(rng() % 1000);
+    return f;
+}
+
+struct CorpusSize {
+    int ordinary;            // generated edge cases of ordinary loans
+    std::int32_t maxIndex;   // highest candidate an ordinary case aims at
+    long long literalBudget; // candidates x (periods + 8) one literal scan may cost
+    int missesAllowed;       // generated cases that may scan all ten million
+    double missPeriodsLimit; // ... and at most this many periods
+};
+
+#ifdef PELMORA_LONG_CORPUS
+constexpr CorpusSize kSize{600, 10'000'000, 400'000'000LL, 12, 120};
+constexpr std::uint64_t kSeed = 0x5eed'1006;
+#else
+constexpr CorpusSize kSize{120, 40'000, 3'000'000LL, 1, 1};
+constexpr std::uint64_t kSeed = 0x5eed'0003;
+#endif
+
+class CorpusBuilder {
+public:
+    explicit CorpusBuilder(std::uint64_t seed) : rng_(seed) {}
+
+    std::vector<Case> ordinary(const CorpusSize& size) {
+        std::vector<Case> cases;
+        int misses = 0;
+        while (static_cast<int>(cases.size()) < size.ordinary) {
+            LoanFigures f = staleFigures(rng_);
+            f.Frequency = kFrequencies[rng_() % std::size(kFrequencies)];
+            f.Periods = pick({1, 2, 3, 6, 12, 24, 36, 60, 120, 240, 360, 480});
+            f.Loan = std::round(std::pow(10.0, uniform(2, 7.5)) * 100) / 100;
+
+            const long long perCandidate = static_cast<long long>(f.Periods) + 8;
+            const long long reach =
+                std::min<long long>(size.maxIndex, size.literalBudget / perCandidate);
+            // Low indices more often: most cheap cases live there.
+            const auto k = static_cast<std::int32_t>(
+                std::clamp<long long>(std::llround(std::pow(reach, uniform(0, 1))), 1, reach));
+            const std::optional<double> here = exactPayment(f, k);
+            const std::optional<double> next = exactPayment(f, k + 1);
+            if (!here || !next)
+                continue;
+
+            static const char* kinds[] = {"inside lower edge",    "outside lower edge",
+                                          "inside upper edge",    "outside upper edge",
+                                          "between candidates",   "in cents",
+                                          "below every candidate"};
+            const int kind = static_cast<int>(rng_() % std::size(kinds));
+            switch (kind) {
+            case 0:
+                f.Payment = lowerEdgePayment(*here);
+                break;
+            case 1:
+                f.Payment = std::nextafter(lowerEdgePayment(*here), INFINITY);
+                break;
+            case 2:
+                f.Payment = upperEdgePayment(*here);
+                break;
+            case 3:
+                f.Payment = std::nextafter(upperEdgePayment(*here), -INFINITY);
+                break;
+            case 4:
+                f.Payment = (*here + *next) / 2;
+                break;
+            case 5:
+                f.Payment = std::round(*here * 100) / 100;
+                break;
+            default:
+                f.Payment = *exactPayment(f, 1) - 0.01;
+                break;
+            }
+
+            // The literal scan is affordable when a nearby candidate is known to end it;
+            // otherwise it may walk all ten million candidates.
+            if (!endsNear(f, k)) {
+                if (misses >= size.missesAllowed || f.Periods > size.missPeriodsLimit)
+                    continue;
+                ++misses;
+            }
+            std::ostringstream label;
+            label << kinds[kind] << " of candidate " << k;
+            cases.push_back({label.str(), f});
+        }
+        return cases;
+    }
+
+private:
+    bool endsNear(const LoanFigures& f, std::int32_t k) const {
+        const RateWindow window(f.Payment);
+        for (std::int32_t j = k - 3; j <= k + 3; ++j) {
+            const std::optional<double> payment = exactPayment(f, j);
+            if (j >= 1 && j <= kLastCandidate && (!payment || window.contains(*payment)))
+                return true;
+        }
+        return false;
+    }
+
+    double uniform(double low, double high) {
+        return std::uniform_real_distribution<double>(low, high)(rng_);
+    }
+    double pick(std::initializer_list<double> values) {
+        return values.begin()[rng_() % values.size()];
+    }
+
+    std::mt19937_64 rng_;
+};
+
+Case make(std::string label, double loan, double payment, double periods, double frequency) {
+    std::mt19937_64 rng(std::hash<std::string>{}(label));
+    LoanFigures f = staleFigures(rng);
+    f.Loan = loan;
+    f.Payment = payment;
+    f.Periods = periods;
+    f.Frequency = frequency;
+    return {std::move(label), f};
+}
+
+// A payment exactly at candidate k of these inputs (the scan's own value).
+double paymentAt(double loan, double periods, double frequency, std::int32_t k) {
+    LoanFigures f;
+    f.Loan = loan;
+    f.Periods = periods;
+    f.Frequency = frequency;
+    return exactPayment(f, k).value();
+}
+
+// Inputs chosen by hand: the boundaries of the proven shape and the faults. Each one's
+// literal scan is cheap (an early match or fault, or one multiplication per candidate).
+std::vector<Case> boundaryCases() {
+    constexpr double kMax = std::numeric_limits<double>::max();
+    return {
+        // Zero and negative values.
+        make("zero loan, zero payment", 0, 0, 12, 12),
+        make("zero loan, payment at the upper edge", 0, -0.001, 1, 12),
+        make("negative loan", -100000, paymentAt(-100000, 12, 12, 777), 12, 12),
+        make("negative payment, negative loan", -5000, -5000.5, 1, 12),
+        make("zero frequency", 100000, 877.57, 360, 0),
+        make("negative frequency", 100000, paymentAt(100000, 12, -12, 321), 12, -12),
+        make("zero periods", 100000, paymentAt(100000, 0, 12, 4321), 0, 12),
+        make("negative periods", 100000, paymentAt(100000, -5, 12, 99), -5, 12),
+        make("one period", 100000, 100833.33, 1, 12),
+        make("two periods", 100000, paymentAt(100000, 2, 12, 2500), 2, 12),
+        make("fractional periods", 100000, paymentAt(100000, 2.5, 12, 2500), 2.5, 12),
+        // The edges of the proven shape and beyond.
+        make("tiny loan, inside", 1e-190, paymentAt(1e-190, 12, 12, 5), 12, 12),
+        make("tiny loan, outside", 1e-250, 0, 12, 12),
+        make("subnormal loan", 5e-320, 0, 3, 12),
+        make("lowest frequency", 1e5, paymentAt(1e5, 12, 1e-6, 40), 12, 1e-6),
+        make("frequency below the shape", 1e5, paymentAt(1e5, 12, 1e-7, 40), 12, 1e-7),
+        make("highest frequency", 1e5, paymentAt(1e5, 12, 1e5, 300), 12, 1e5),
+        make("frequency above the shape", 1e5, paymentAt(1e5, 12, 1e6, 300), 12, 1e6),
+        // Faults: the power loop, Loan x Growth, Result and WorkFactor overflowing, with
+        // a match just before the first faulting candidate and a payment beyond it.
+        make("power overflows, payment beyond", 1e5, 1e30, 1000, 1e-3),
+        make("power overflows, match first", 1e5, paymentAt(1e5, 1000, 1e-3, 9990), 1000, 1e-3),
+        make("loan x growth overflows", 1e307, 1e306, 2, 1e-5),
+        make("loan x growth, match first", 1e307, paymentAt(1e307, 2, 1e-5, 320), 2, 1e-5),
+        make("loan near the double range", 1.79e308, kMax, 1, 12),
+        make("result overflows", kMax / 1.5, kMax, 1, 1e-5),
+        make("work factor overflows", 1, 1e300, 1750, 1e-5),
+        make("work factor overflows, match first", 1, paymentAt(1, 1750, 1e-5, 40), 1750, 1e-5),
+        make("payment at the double range", 1e300, kMax, 3, 1e-5),
+    };
+}
+
+// Misses: the literal scan walks all ten million candidates.
+std::vector<Case> fullScanCases() {
+    std::vector<Case> cases{
+        make("one period, between two candidates", 10000000, 10008333.40, 1, 12),
+    };
+#ifdef PELMORA_LONG_CORPUS
+    cases.push_back(make("infinite payment", 1e5, INFINITY, 1, 12));
+    cases.push_back(make("zero loan, payment off zero", 0, 0.0005, 2, 12));
+    cases.push_back(make("negative payment", 1e5, -100, 1, 12));
+    cases.push_back(make("negative loan, positive payment", -1e5, 100, 2, 12));
+    cases.push_back(make("daily, below every candidate", 1e5, 100, 60, 365));
+    cases.push_back(make("between candidates at 360 periods", 1000000, 8775.71, 360, 12));
+#endif
+    return cases;
+}
+
+#ifndef PELMORA_LONG_CORPUS
+
+TEST(FastRateSearch, KnownAnswers) {
+    // The first candidate in the window, found without the walk.
+    struct Row {
+        double loan, payment, periods, frequency;
+        bool matched;
+        double trialRate;
+    } rows[] = {
+        {100000, 877.57, 360, 12, true, 9.99998},
+        {100000, 877.58, 360, 12, true, 10.00012},
+        {1000000, 8775.71, 360, 12, false, 100}, // between 9.99999 % and 10 %
+        {100000, 100833.33, 1, 12, true, 9.99996},
+    };
+    for (const Row& row : rows) {
+        LoanFigures f;
+        f.Loan = row.loan;
+        f.Payment = row.payment;
+        f.Periods = row.periods;
+        f.Frequency = row.frequency;
+        FastSearchTrace trace;
+        EXPECT_EQ(fastRateSearch(f, trace), row.matched) << row.payment;
+        EXPECT_EQ(f.TrialRate, row.trialRate) << row.payment;
+        EXPECT_EQ(f.SearchIndex, kLastCandidate) << row.payment;
+        EXPECT_EQ(trace.route, FastSearchTrace::Route::Bracketed) << row.payment;
+        EXPECT_LT(trace.candidatesEvaluated, 60) << row.payment;
+    }
+}
+
+TEST(FastRateSearch, MatchesTheLiteralScanOnTheBoundaries) {
+    Tally tally;
+    for (const Case& c : boundaryCases())
+        compareOnCase(c, tally);
+    for (const Case& c : fullScanCases())
+        compareOnCase(c, tally);
+    // Both routes and all three endings must be exercised, or the comparison proves little.
+    EXPECT_GT(tally.bracketed, 10);
+    EXPECT_GT(tally.literal, 5);
+    EXPECT_GT(tally.errors, 3);
+    EXPECT_GT(tally.misses, 1);
+}
+
+TEST(FastRateSearch, MatchesTheLiteralScanOnARealisticMatch) {
+    // A mortgage at 0.5 %: 50,000 candidates of 360 periods for the literal scan.
+    Tally tally;
+    compareOnCase(make("realistic", 250000, paymentAt(250000, 360, 12, 50000) + 0.0005, 360, 12),
+                  tally);
+    EXPECT_EQ(tally.matches, 1);
+}
+
+#endif
+
+TEST(FastRateSearch, MatchesTheLiteralScanOnASeededCorpus) {
+    Tally tally;
+    for (const Case& c : CorpusBuilder(kSeed).ordinary(kSize))
+        compareOnCase(c, tally);
+#ifdef PELMORA_LONG_CORPUS
+    for (const Case& c : boundaryCases())
+        compareOnCase(c, tally);
+    for (const Case& c : fullScanCases())
+        compareOnCase(c, tally);
+    compareOnCase(make("near 10 %", 100000, 877.57, 360, 12), tally);
+    compareOnCase(make("near 10 %, a cent more", 100000, 877.58, 360, 12), tally);
+    compareOnCase(make("near 10 %, ten times the loan", 1000000, 8775.72, 360, 12), tally);
+#endif
+    std::cout << "corpus: " << tally.cases << " cases, " << tally.matches << " matches, "
+              << tally.misses << " misses, " << tally.errors
+              << " errors; fast route: " << tally.bracketed << " bracketed, " << tally.literal
+              << " literal, " << tally.mismatched << " contradicted; " << tally.fastEvaluations
+              << " exact candidate evaluations by the fast search\n";
+    EXPECT_GT(tally.matches, tally.cases / 2);
+    EXPECT_GT(tally.misses, 0);
+}
+
+} // namespace
+} // namespace pelmora
