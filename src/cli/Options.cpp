@@ -50,6 +50,9 @@ flushed after each. The calculation state carries over from request to request.
             start texts (loan, pmt, per, rat, frek, tap, ip, tot, Edit1..Edit4);
             picks [{"axis": "x"|"y", "index": N}] (panel only); grid 6 rows of 6
             texts and figures {name: number} (table only).
+  The ops: calculate is Calculate with the result panel hidden; panel is Calculate
+            with the panel shown (both axes on their first increment), then each
+            pick in order; table fills the body of grid from its headings.
   Response: fields, notices, error (null or the message), grid (grid[row][col]),
             figures (the sixteen calculation figures).
   A line that cannot be read gets {"error": "bad request: ..."} and the run goes on.

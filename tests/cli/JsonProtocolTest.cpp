@@ -265,6 +265,35 @@ TEST(JsonProtocol, PanelFillsHeadingsAndTableThenFollowsPicks) {
     EXPECT_EQ(taxed["fields"]["Edit4"], "50.00");
 }
 
+TEST(JsonProtocol, RateSearchNoticeOnlyWhenTheRateIsEmpty) {
+    const std::string miss = R"("fields":{"pmt":"8775.71","per":"360","loan":"1000000"})";
+    const auto responses = ask({
+        R"({"mode":"rates","fields":{"pmt":"877.57","per":"360","rat":""}})",
+        R"({"mode":"rates",)" + miss + "}",
+        R"({"op":"panel","mode":"rates",)" + miss + "}",
+    });
+    const auto& match = responses[0];
+    EXPECT_EQ(match["fields"]["rat"], "10.0000");
+    EXPECT_EQ(match["figures"]["TrialRate"], 9.99998);
+    EXPECT_EQ(match["figures"]["SearchIndex"], 10000000);
+    EXPECT_EQ(match["notices"], json::array());
+
+    // No candidate lies in the window: rat keeps its start text, silently ...
+    const auto& kept = responses[1];
+    EXPECT_EQ(kept["fields"]["rat"], "10");
+    EXPECT_EQ(kept["fields"]["tap"], "3159255.60");
+    EXPECT_EQ(kept["notices"], json::array());
+
+    // ... while the panel's mode switch empties rat, so its second search reports it,
+    // and the centre cell, the same miss, keeps its empty text.
+    const auto& panel = responses[2];
+    EXPECT_TRUE(panel["error"].is_null()) << panel["error"];
+    EXPECT_EQ(panel["fields"]["rat"], "");
+    EXPECT_EQ(panel["notices"], json::array({"Interest Rate value is out of range (0%-100%)"}));
+    EXPECT_EQ(panel["grid"][0][0], "Loan\\Payments");
+    EXPECT_EQ(panel["grid"][3][3], "");
+}
+
 TEST(JsonProtocol, PanelAxesFollowTheMode) {
     const auto responses = ask({
         R"({"op":"panel","mode":"loan","fields":{"pmt":"877.57","per":"360"}})",
