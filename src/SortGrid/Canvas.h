@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QBrush>
+#include <QColor>
 #include <QFont>
 #include <QPen>
 #include <QRect>
@@ -10,13 +11,23 @@ class QPainter;
 
 namespace pelmora {
 
+// A font with the colour its text is drawn in.
+class TFont : public QFont {
+public:
+    QColor Color{Qt::black};
+    TFont& operator=(const QFont& font) {
+        QFont::operator=(font);
+        return *this;
+    }
+};
+
 // The grid's drawing surface: a brush, a font and a pen that cell drawing prepares and
 // event handlers may change, over whatever painter is active. Measuring works without
 // a painter, so column sizing can run outside a paint.
 class TCanvas {
 public:
     QBrush Brush{Qt::white};
-    QFont Font;
+    TFont Font;
     QPen Pen{Qt::black};
 
     void begin(QPainter* painter) { painter_ = painter; }

@@ -6,8 +6,17 @@
 #include "StringGrid.h"
 
 #include <QString>
+#include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace pelmora {
+
+// A delimited text file that cannot be read or written; the message names the file.
+class GridFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // A string grid that sorts its non-fixed rows by one column (on the owner's request or
 // on a mouse release over a fixed-row cell), remembers the last sort so it can be undone,
@@ -114,7 +123,9 @@ protected:
     void SizeChanged(int oldColCount, int oldRowCount) override;
 
 private:
-    void copyRowsThroughTemporary(const std::vector<int>& sourceOfRow);
+    // Row target receives the row that stood at source, for every (target, source) pair,
+    // through a snapshot of the rows that is released on every path.
+    void copyRows(const std::vector<std::pair<int, int>>& targetFromSource);
 
     bool caseSensitive_ = false;
     TSortedList sortedList_;

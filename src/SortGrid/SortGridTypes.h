@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Canvas.h"
 #include "GridTypes.h"
 
 #include <QBrush>
@@ -45,7 +46,7 @@ struct TCellBevel {
 // handler that changes them changes what the cell is drawn with.
 struct TFormatOptions {
     QBrush* Brush = nullptr;
-    QFont* Font = nullptr;
+    TFont* Font = nullptr;
     TAlignment AlignmentHorz = taLeftJustify;
     TVertAlignment AlignmentVert = taTopJustify;
     TCellBevel Bevel;

@@ -20,6 +20,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Where a failure inside a grid's event handling goes (an owner's handler that throws,
+// a failing sort): exceptions must not cross Qt's event loop, so the grid hands them to
+// this report. Without one set, the message is written as a warning.
+void SetGridErrorReport(std::function<void(const std::exception& error)> report);
+
 // A string grid whose heading rows and columns are ordinary cells ("fixed" cells: drawn
 // in the button face colour, never current or selected). It keeps a current cell with a
 // selection anchor, an optional in-place editor, and scrolls by whole cells while the
@@ -139,6 +144,8 @@ protected:
     // collapses to that cell; with show it is scrolled into view.
     void MoveCurrent(int col, int row, bool moveAnchor, bool show);
     void FocusCell(int col, int row, bool moveAnchor) { MoveCurrent(col, row, moveAnchor, true); }
+    // The same move for a cell already checked by SelectCell.
+    void SetCurrentCell(int col, int row, bool moveAnchor, bool show);
     void ShowEditor();
     void HideEditor();
 
@@ -173,6 +180,9 @@ private:
     void scrollInView(int col, int row);
     void placeEditor();
     void focusMoved(QWidget* old, QWidget* now);
+    bool ownsFocusWidget(const QWidget* widget) const;
+    template <typename Handler> void guarded(Handler&& handler);
+    void pageScroll(Qt::Orientation bar, int action);
     void paintCell(QPainter& painter, int col, int row, const QRect& rect);
     void paintGridLines(QPainter& painter);
     int sizingLine(int x, int y, Qt::Orientation& orientation) const;
@@ -202,7 +212,6 @@ private:
     QColor fixedColor_;
     TGridState gridState_ = gsNormal;
     int sizingIndex_ = -1;
-    int sizingOrigin_ = 0;
     bool updatingScroll_ = false;
     bool hasFocus_ = false;
 
