@@ -1,11 +1,12 @@
 #pragma once
 
+#include "Unit3/SummaryTexts.h"
+
 #include <QWidget>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QShowEvent;
 
 // The summary window: thirteen labelled figures of the last calculation, or of one
 // cell of the result table. It keeps no numbers of its own, only its field texts;
@@ -23,6 +24,26 @@ public:
     // "Close Summary": hides the window, keeping the instance and its texts.
     void BitBtn1Click();
 
+    // The texts of Edit1 to Edit13, in that order, as the printed page takes them.
+    pelmora::SummaryTexts texts() const;
+
+    QLabel* Image1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* Label8 = nullptr;
+    QLabel* Label9 = nullptr;
+    QLabel* Label10 = nullptr;
+    QLabel* Label11 = nullptr;
+    QLabel* Label12 = nullptr;
+    QLabel* Label13 = nullptr;
+    QLabel* Label14 = nullptr;
+    QLabel* Label15 = nullptr;
+
     QLineEdit* Edit1 = nullptr;
     QLineEdit* Edit2 = nullptr;
     QLineEdit* Edit3 = nullptr;
@@ -36,8 +57,12 @@ public:
     QLineEdit* Edit11 = nullptr;
     QLineEdit* Edit12 = nullptr;
     QLineEdit* Edit13 = nullptr;
+
     QPushButton* BitBtn1 = nullptr;
 
 private:
-    bool m_shownBefore = false;
+    QLabel* makeLabel(const QString& caption, int left, int top);
+    QLineEdit* makeField(int left, int top, int width);
+
+    bool m_placed = false;
 };

@@ -1,0 +1,77 @@
+#include "PdfWords.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace {
+
+QString decodeEntities(QString text) {
+    text.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&apos;", "'");
+    return text.replace("&amp;", "&");
+}
+
+} // namespace
+
+std::vector<PdfWord> readPdfWords(const QString& pdfPath, QString* error) {
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {"-bbox", pdfPath, "-"});
+    if (!pdftotext.waitForFinished(60000) || pdftotext.exitStatus() != QProcess::NormalExit ||
+        pdftotext.exitCode() != 0) {
+        *error = "pdftotext failed on " + pdfPath + ": " + pdftotext.errorString() + " " +
+                 QString::fromLocal8Bit(pdftotext.readAllStandardError());
+        return {};
+    }
+    static const QRegularExpression pageTag("<page ");
+    static const QRegularExpression wordTag(
+        R"re(<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="([-\d.]+)" yMax="([-\d.]+)">(.*)</word>)re");
+    std::vector<PdfWord> words;
+    int page = 0;
+    for (const QString& line : QString::fromUtf8(pdftotext.readAllStandardOutput()).split('\n')) {
+        if (line.contains(pageTag)) {
+            ++page;
+            continue;
+        }
+        const QRegularExpressionMatch match = wordTag.match(line);
+        if (match.hasMatch())
+            words.push_back({page, match.captured(1).toDouble(), match.captured(2).toDouble(),
+                             match.captured(3).toDouble(), match.captured(4).toDouble(),
+                             decodeEntities(match.captured(5))});
+    }
+    return words;
+}
+
+const PdfWord* findPhrase(const std::vector<PdfWord>& words, const QString& phrase, double x,
+                          double y, double tolerance) {
+    const QStringList tokens = phrase.split(' ');
+    for (size_t i = 0; i + tokens.size() <= words.size(); ++i) {
+        const PdfWord& first = words[i];
+        if (std::abs(first.xMin - x) > tolerance || std::abs(first.yMin - y) > tolerance)
+            continue;
+        bool spelled = true;
+        for (qsizetype k = 0; k < tokens.size() && spelled; ++k) {
+            const PdfWord& word = words[i + static_cast<size_t>(k)];
+            spelled = word.text == tokens[k] && word.page == first.page &&
+                      std::abs(word.yMin - first.yMin) < 0.01;
+        }
+        if (spelled)
+            return &first;
+    }
+    return nullptr;
+}
+
+std::pair<double, double> ruleExtent(const std::vector<PdfWord>& words, double y,
+                                     double tolerance) {
+    static const QRegularExpression underscores("^_+$");
+    std::pair<double, double> extent{0, 0};
+    bool found = false;
+    for (const PdfWord& word : words) {
+        if (std::abs(word.yMin - y) > tolerance || !underscores.match(word.text).hasMatch())
+            continue;
+        extent.first = found ? std::min(extent.first, word.xMin) : word.xMin;
+        extent.second = found ? std::max(extent.second, word.xMax) : word.xMax;
+        found = true;
+    }
+    return extent;
+}
