@@ -138,9 +138,6 @@ double SortDateTime(const QString& text, const TSortFormat& format) {
         if (const auto time = timeOfDay(trimmed.mid(space + 1), format.Locale))
             return static_cast<double>(date->toJulianDay()) + *time;
     }
-    // A time alone is that time on no particular day, before every date.
-    if (const auto time = timeOfDay(trimmed, format.Locale))
-        return *time;
     throw SortConversionError(("'" + text + "' is not a valid date and time").toStdString());
 }
 

@@ -29,7 +29,8 @@ long double SortNumber(const QString& text, const TSortFormat& format);
 // Accepted, after trimming spaces: the locale's short and long date formats, ISO
 // yyyy-MM-dd, and d/M/yyyy or d.M.yyyy style forms the locale's short format implies
 // (the locale's order of day, month and year, with one or two digit days and months and
-// two or four digit years); optionally followed by a space and a time as below.
+// two or four digit years); optionally followed by a space and a time as below. A time
+// without a date is not a date, so a column of times is told apart as times.
 double SortDateTime(const QString& text, const TSortFormat& format);
 
 // Times of day as a fraction of a day: H:mm, H:mm:ss (24 hours), each optionally followed
