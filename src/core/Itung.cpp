@@ -146,8 +146,10 @@ private:
         fields_.tap = FormatNumber(f_.TotalPaid, FixedPattern::TwoDecimals, separator_);
         fields_.ip = FormatNumber(f_.InterestPaid, FixedPattern::TwoDecimals, separator_);
         fields_.tot = fields_.pmt;
-        fields_.Edit3 = "0";
-        fields_.Edit4 = "0";
+        // Built as a string, not assigned from "0": GCC 12 at -O3 warns falsely
+        // (-Wrestrict) on that assignment once it is inlined here.
+        fields_.Edit3 = std::string(1, '0');
+        fields_.Edit4 = std::string(1, '0');
         if (!includeTaxes_)
             return;
         // Both annual texts are converted before either share is written.
