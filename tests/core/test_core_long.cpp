@@ -44,7 +44,8 @@ TEST(LongLiteralRateSearch, MissAt360Periods) {
 
 TEST(LongGrowthLoop, HugeCountStopsAtTheLargestIndex) {
     LoanFigures f;
-    f.PeriodRate = 0; // Growth stays 1, so only the counter can end the loop
+    volatile double noRate = 1e-300; // hidden from the optimiser, so the loop really runs
+    f.PeriodRate = noRate;           // Growth stays 1: only the counter can end the loop
     f.Periods = 1e10;
     growByRepeatedMultiplication(f);
     EXPECT_EQ(f.PowerIndex, std::numeric_limits<std::int32_t>::max());

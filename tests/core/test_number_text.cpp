@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 using namespace pelmora;
@@ -96,17 +97,34 @@ TEST(TextToNumber, RangeBeyondDoubleAndExtended) {
     EXPECT_EQ(TextToExtended("0.1", '.'), 0.1L); // kept in extended precision
 }
 
+// Sets LC_NUMERIC to a locale whose decimal separator is a comma, building one with
+// localedef into the test's temporary directory when the system has none.
+bool useCommaLocale() {
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) {
+        const std::string dir = ::testing::TempDir() + "pelmora-locales";
+        const std::string build = "mkdir -p '" + dir + "' && localedef -i de_DE -f UTF-8 '" + dir +
+                                  "/de_DE.UTF-8' >/dev/null 2>&1";
+        if (std::system(build.c_str()) == -1)
+            return false;
+        setenv("LOCPATH", dir.c_str(), 1);
+        if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr)
+            return false;
+    }
+    return std::localeconv()->decimal_point == std::string(",");
+}
+
 TEST(TextToNumber, IgnoresTheProcessLocale) {
     // Qt installs the user's LC_NUMERIC; the conversions must not follow it.
-    const char* const commaLocales[] = {"de_DE.UTF-8", "fr_FR.UTF-8", "C.UTF-8"};
-    for (const char* name : commaLocales) {
-        if (std::setlocale(LC_NUMERIC, name) == nullptr)
-            continue;
-        EXPECT_EQ(TextToNumber("12.5", '.'), 12.5) << name;
-        EXPECT_EQ(TextToNumber("12,5", ','), 12.5) << name;
-        EXPECT_EQ(FormatNumber(12.5, FixedPattern::TwoDecimals, '.'), "12.50") << name;
-        EXPECT_EQ(FormatGeneral(1.5e-5, ','), "1,5E-5") << name;
-    }
+    if (!useCommaLocale())
+        GTEST_SKIP() << "no locale with a decimal comma could be set";
+    EXPECT_EQ(std::strtod("12.5", nullptr), 12); // the C library now reads a comma
+    EXPECT_EQ(TextToNumber("12.5", '.'), 12.5);
+    EXPECT_EQ(TextToNumber("12,5", ','), 12.5);
+    EXPECT_EQ(TextToExtended("0.1", '.'), 0.1L);
+    EXPECT_EQ(FormatNumber(12.5, FixedPattern::TwoDecimals, '.'), "12.50");
+    EXPECT_EQ(FormatNumber(250.125, FixedPattern::TwoDecimals, ','), "250,13");
+    EXPECT_EQ(FormatGeneral(1.5e-5, '.'), "1.5E-5");
+    EXPECT_EQ(FormatGeneral(9.875, ','), "9,875");
     std::setlocale(LC_NUMERIC, "C");
 }
 
