@@ -121,6 +121,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     setPanelShown(false);
 
+    nameControls();
     connectHandlers();
     chainTabOrder();
     loan->setFocus();
@@ -334,6 +335,63 @@ void TForm1::buildMenu() {
     Help1 = menuBar()->addMenu(QStringLiteral("Help"));
     Help2 = Help1->addAction(icons::questionMark(), QStringLiteral("Help"));
     About1 = Help1->addAction(icons::information(), QStringLiteral("About"));
+}
+
+void TForm1::nameControls() {
+    const std::pair<QObject*, const char*> names[] = {
+        {Panel3, "Panel3"},
+        {SpeedButton1, "SpeedButton1"},
+        {SpeedButton2, "SpeedButton2"},
+        {SpeedButton4, "SpeedButton4"},
+        {SpeedButton5, "SpeedButton5"},
+        {Label19, "Label19"},
+        {Panel2, "Panel2"},
+        {Panel4, "Panel4"},
+        {loan, "loan"},
+        {ComboBox1, "ComboBox1"},
+        {frek, "frek"},
+        {per, "per"},
+        {rat, "rat"},
+        {pmt, "pmt"},
+        {tap, "tap"},
+        {ip, "ip"},
+        {tot, "tot"},
+        {Panel5, "Panel5"},
+        {Edit1, "Edit1"},
+        {Edit2, "Edit2"},
+        {Edit3, "Edit3"},
+        {Edit4, "Edit4"},
+        {RadioGroup4, "RadioGroup4"},
+        {Panel9, "Panel9"},
+        {RadioGroup1, "RadioGroup1"},
+        {BitBtn1, "BitBtn1"},
+        {BitBtn2, "BitBtn2"},
+        {Panel6, "Panel6"},
+        {Panel7, "Panel7"},
+        {varyl, "varyl"},
+        {vary, "vary"},
+        {Panel8, "Panel8"},
+        {varxl, "varxl"},
+        {varx, "varx"},
+        {Panel10, "Panel10"},
+        {SpeedButton3, "SpeedButton3"},
+        {SortGrid1, "SortGrid1"},
+        {Panel1, "Panel1"},
+        {ProgressBar1, "ProgressBar1"},
+        {file1, "file1"},
+        {Calculate1, "Calculate1"},
+        {Print1, "Print1"},
+        {Exit1, "Exit1"},
+        {View1, "View1"},
+        {Summary1, "Summary1"},
+        {MultipleResult1, "MultipleResult1"},
+        {Graphic1, "Graphic1"},
+        {Help1, "Help1"},
+        {Help2, "Help2"},
+        {About1, "About1"},
+    };
+    for (const auto& [control, name] : names)
+        control->setObjectName(QString::fromLatin1(name));
 }
 
 void TForm1::chainTabOrder() {

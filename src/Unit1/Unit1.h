@@ -177,6 +177,7 @@ private:
     void buildResultPanel();
     void buildStatusBand();
     void buildMenu();
+    void nameControls();
     void connectHandlers();
     void chainTabOrder();
 

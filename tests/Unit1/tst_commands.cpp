@@ -1,0 +1,187 @@
+// The error report, the About window, the calculator and help commands, and the hint
+// window.
+#include "TestSupport.h"
+
+#include "Unit1/Dialogs.h"
+#include "Unit1/HintConFont.h"
+#include "Unit1/ShellCommands.h"
+#include "Unit1/Unit1.h"
+#include "Unit2/Unit2.h"
+#include "core/CalcError.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QLocale>
+#include <QPushButton>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QToolTip>
+#include <QUrl>
+#include <memory>
+
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+class TestCommands : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<DialogRecorder> boxes;
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
+
+    void init() {
+        boxes = std::make_unique<DialogRecorder>();
+        form = std::make_unique<TForm1>();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    void cleanup() {
+        form.reset();
+        boxes.reset();
+    }
+
+    void errorBoxText_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letter") << "Invalid floating point operation"
+                                << "Invalid floating point operation.";
+        QTest::newRow("digit") << "Error 42"
+                               << "Error 42.";
+        QTest::newRow("full stop") << "Done."
+                                   << "Done.";
+        QTest::newRow("minus sorts below") << "ends in -"
+                                           << "ends in -";
+        QTest::newRow("space sorts below") << "ends in space "
+                                           << "ends in space ";
+        QTest::newRow("slash sorts above") << "a/"
+                                           << "a/.";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+
+    void errorBoxText() {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(::errorBoxText(message), shown);
+    }
+
+    void errorReportKeepsTheWindowUsable() {
+        retype(form->loan, "12-");
+        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        QCOMPARE(boxes->errors, QStringList{"'12-' is not a valid floating point value."});
+        QCOMPARE(form->pmt->text(), QString());
+        retype(form->rat, "0");
+        retype(form->loan, "100000");
+        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        QCOMPARE(boxes->errors.last(), QString("Invalid floating point operation."));
+        retype(form->rat, "10");
+        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        QCOMPARE(form->pmt->text(), QString("100833.33"));
+        QCOMPARE(boxes->errors.size(), 2);
+
+        // Anything else thrown by a handler is reported the same way.
+        report([] { throw std::runtime_error("No default printer"); });
+        QCOMPARE(boxes->errors.last(), QString("No default printer."));
+    }
+
+    void aboutIsOneModelessWindow() {
+        TForm2 about(form.get());
+        form->setForms(nullptr, &about);
+        form->About1->trigger();
+        QVERIFY(about.isVisible());
+        QCOMPARE(about.windowTitle(), QString("About"));
+        QCOMPARE(about.size(), QSize(367, 216));
+        QVERIFY(!(about.windowFlags() & Qt::WindowCloseButtonHint));
+        QVERIFY(!(about.windowFlags() & Qt::WindowSystemMenuHint));
+        QVERIFY(!QApplication::activeModalWidget());
+        form->About1->trigger();
+        QCOMPARE(form->findChildren<TForm2*>().size(), 1);
+        // The main window stays usable meanwhile.
+        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        QCOMPARE(form->pmt->text(), QString("100833.33"));
+        QTest::mouseClick(about.SpeedButton1, Qt::LeftButton);
+        QVERIFY(about.isHidden());
+        form->About1->trigger();
+        QVERIFY(about.isVisible());
+        form->setForms(nullptr, nullptr);
+    }
+
+    void calculatorStartsTheFirstInstalled() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString marker = dir.filePath("started");
+        // Two candidates installed: the earlier in the list wins.
+        for (const char* name : {"xcalc", "galculator"}) {
+            QFile script(dir.filePath(name));
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write(
+                QStringLiteral("#!/bin/sh\necho \"%1 $#\" >> '%2'\n").arg(name, marker).toUtf8());
+            script.close();
+            script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", dir.path().toLocal8Bit());
+        QCOMPARE(shell::installedCalculator(), dir.filePath("galculator"));
+
+        QTest::mouseClick(form->SpeedButton4, Qt::LeftButton);
+        form->Graphic1->trigger();
+        auto started = [&] {
+            QFile file(marker);
+            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        };
+        QTRY_COMPARE(started(), QString("galculator 0\ngalculator 0\n"));
+
+        // No calculator at all: nothing starts and nothing is reported.
+        qputenv("PATH", QByteArray("/nonexistent"));
+        QTest::mouseClick(form->SpeedButton4, Qt::LeftButton);
+        qputenv("PATH", path);
+        QVERIFY(boxes->notices.isEmpty() && boxes->errors.isEmpty());
+    }
+
+    void helpOpensThePageBesideTheProgram() {
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler("file", &catcher, "open");
+        QTest::mouseClick(form->SpeedButton5, Qt::LeftButton);
+        form->Help2->trigger();
+        QDesktopServices::unsetUrlHandler("file");
+        QCOMPARE(catcher.urls.size(), 2);
+        const QString expected = QCoreApplication::applicationDirPath() + "/pelmora help.html";
+        QCOMPARE(catcher.urls[0].toLocalFile(), expected); // one file name, space included
+        QCOMPARE(catcher.urls[1], catcher.urls[0]);
+    }
+
+    void hintWindow() {
+        QCOMPARE(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 10);
+        const QFont font = QToolTip::font();
+        QCOMPARE(font.family(), QString("Arial Narrow"));
+        QCOMPARE(font.pointSize(), 10);
+        QVERIFY(font.bold());
+        QCOMPARE(QToolTip::palette().color(QPalette::ToolTipText), QColor(0, 0, 255));
+
+        // A hint shows soon after the pointer comes to rest, in that font.
+        QTest::mouseMove(form->BitBtn1);
+        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 400);
+        QCOMPARE(QToolTip::text(), QString("Click to calculate"));
+        QWidget* tip = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->inherits("QTipLabel") && w->isVisible())
+                tip = w;
+        QVERIFY(tip);
+        QVERIFY(tip->font().bold());
+        QCOMPARE(tip->font().pointSize(), 10);
+        QCOMPARE(tip->palette().color(QPalette::ToolTipText), QColor(0, 0, 255));
+    }
+};
+
+QTEST_MAIN(TestCommands)
+#include "tst_commands.moc"

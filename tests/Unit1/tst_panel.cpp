@@ -1,0 +1,202 @@
+// The multiple result panel: the three show/hide commands in step with the window's
+// height, the headings and the table after Calculate and after a pick, typing into a
+// list, the doubled notices, and a failure in the middle of the show path.
+#include "TestSupport.h"
+
+#include "SortGrid/SortGrid.h"
+#include "Unit1/RadioGroup.h"
+#include "Unit1/Unit1.h"
+
+#include <QLocale>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <memory>
+
+namespace {
+
+QStringList columnHeadings(const TForm1& form) {
+    QStringList texts;
+    for (int col = 1; col <= 5; ++col)
+        texts << form.SortGrid1->Cells(col, 0);
+    return texts;
+}
+
+QStringList rowHeadings(const TForm1& form) {
+    QStringList texts;
+    for (int row = 1; row <= 5; ++row)
+        texts << form.SortGrid1->Cells(0, row);
+    return texts;
+}
+
+QStringList body(const TForm1& form) {
+    QStringList texts;
+    for (int row = 1; row <= 5; ++row)
+        for (int col = 1; col <= 5; ++col)
+            texts << form.SortGrid1->Cells(col, row);
+    return texts;
+}
+
+} // namespace
+
+class TestPanel : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<DialogRecorder> boxes;
+
+    // Panel visible, toggle down and the menu's check mark, or none of the three.
+    void verifyShown(bool shown, int hiddenWindowHeight) {
+        QCOMPARE(form->panelVisible(), shown);
+        QCOMPARE(form->SpeedButton2->isChecked(), shown);
+        QCOMPARE(form->MultipleResult1ImageIndex(), shown ? 1 : 0);
+        QTRY_COMPARE(form->centralWidget()->size(), QSize(595, shown ? 476 : 278));
+        QTRY_COMPARE(form->height(), hiddenWindowHeight + (shown ? 198 : 0));
+    }
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
+
+    void init() {
+        boxes = std::make_unique<DialogRecorder>();
+        form = std::make_unique<TForm1>();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    void cleanup() {
+        form.reset();
+        boxes.reset();
+    }
+
+    void showAndHideInStep() {
+        const int hiddenHeight = form->height();
+        QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
+        verifyShown(true, hiddenHeight);
+        QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
+        verifyShown(false, hiddenHeight);
+        form->MultipleResult1->trigger();
+        verifyShown(true, hiddenHeight);
+        QTest::mouseClick(form->SpeedButton3, Qt::LeftButton);
+        verifyShown(false, hiddenHeight);
+        QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
+        verifyShown(true, hiddenHeight);
+        form->MultipleResult1->trigger();
+        verifyShown(false, hiddenHeight);
+        QVERIFY(boxes->notices.isEmpty() && boxes->errors.isEmpty());
+    }
+
+    void headingsAfterCalculateAndPick() {
+        retype(form->per, "360");
+        QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
+        QVERIFY(form->panelVisible());
+        QCOMPARE(form->SortGrid1->Cells(0, 0), QString("Loan\\Rate"));
+        const QStringList rates{"9.75", "9.875", "10", "10.125", "10.25"};
+        const QStringList loans{"99800", "99900", "100000", "100100", "100200"};
+        QCOMPARE(columnHeadings(*form), rates);
+        QCOMPARE(rowHeadings(*form), loans);
+        // The centre cell is the single calculation's own result.
+        QCOMPARE(form->SortGrid1->Cells(3, 3), QString("877.57"));
+        QCOMPARE(form->pmt->text(), QString("877.57"));
+        QVERIFY(!body(*form).contains(QString()));
+        QVERIFY(form->pmt->isReadOnly()); // the show path ran the mode switch
+
+        // Picking the third rate increment refills only the column headings and the table.
+        const QStringList before = body(*form);
+        pickItem(form->varx, 2);
+        QCOMPARE(form->varx->currentText(), QString("0.375"));
+        QCOMPARE(columnHeadings(*form), (QStringList{"9.25", "9.625", "10", "10.375", "10.75"}));
+        QCOMPARE(rowHeadings(*form), loans);
+        QCOMPARE(form->SortGrid1->Cells(3, 3), QString("877.57"));
+        QVERIFY(body(*form) != before);
+        // A larger loan step on the other axis.
+        pickItem(form->vary, 3);
+        QCOMPARE(rowHeadings(*form), (QStringList{"98000", "99000", "100000", "101000", "102000"}));
+
+        // Calculate puts both lists back on their first item.
+        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        QCOMPARE(form->varx->currentIndex(), 0);
+        QCOMPARE(form->vary->currentIndex(), 0);
+        QCOMPARE(columnHeadings(*form), rates);
+        QCOMPARE(rowHeadings(*form), loans);
+        QCOMPARE(body(*form), before);
+        QVERIFY(boxes->notices.isEmpty() && boxes->errors.isEmpty());
+    }
+
+    void loanModeAxes() {
+        clickRadio(form->RadioGroup1->button(1));
+        form->pmt->setText("877.57");
+        form->per->setText("360");
+        QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
+        QCOMPARE(form->SortGrid1->Cells(0, 0), QString("Payments\\Rate"));
+        QCOMPARE(rowHeadings(*form),
+                 (QStringList{"857.57", "867.57", "877.57", "887.57", "897.57"}));
+        QCOMPARE(form->SortGrid1->Cells(3, 3), form->loan->text());
+        QCOMPARE(form->loan->text(), QString("99999.82"));
+    }
+
+    void typingIntoAListOnlyRecomputes() {
+        QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
+        const QStringList headings = columnHeadings(*form);
+        const QString centre = form->SortGrid1->Cells(3, 3);
+        form->SortGrid1->setCells(3, 3, "stale");
+        form->varx->lineEdit()->selectAll();
+        QTest::keyClicks(form->varx->lineEdit(), "5");
+        QCOMPARE(columnHeadings(*form), headings);
+        QCOMPARE(form->SortGrid1->Cells(3, 3), centre);
+        QCOMPARE(form->varx->currentText(), QString("5"));
+    }
+
+    void noticesComeTwiceWithThePanelOpen() {
+        QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
+        retype(form->loan, "");
+        boxes->clear();
+        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        const QString invalid = "Invalid Input, Please type input correctly";
+        QCOMPARE(boxes->notices, (QStringList{invalid, invalid}));
+        // The row headings then need the empty loan: the conversion error ends the flow.
+        QCOMPARE(boxes->errors, QStringList{"'' is not a valid floating point value."});
+    }
+
+    void failureInTheShowPath() {
+        retype(form->rat, ""); // Payment mode, as at start
+        const int hiddenHeight = form->height();
+        QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
+        QCOMPARE(boxes->notices, QStringList{"Invalid Input, Please type input correctly"});
+        QCOMPARE(boxes->errors, QStringList{"'' is not a valid floating point value."});
+        QCOMPARE(rowHeadings(*form), (QStringList{"99800", "99900", "100000", "100100", "100200"}));
+        QCOMPARE(columnHeadings(*form), QStringList(5, QString()));
+        QCOMPARE(body(*form), QStringList(25, QString()));
+        QVERIFY(!form->panelVisible());
+        QVERIFY(form->SpeedButton2->isChecked()); // its own click flipped it
+        QCOMPARE(form->MultipleResult1ImageIndex(), 0);
+
+        // The next click raises the toggle (hide path), the one after retries.
+        QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
+        verifyShown(false, hiddenHeight);
+        retype(form->rat, "10");
+        boxes->clear();
+        QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
+        verifyShown(true, hiddenHeight);
+        QVERIFY(boxes->notices.isEmpty() && boxes->errors.isEmpty());
+    }
+
+    void modeChangeWhileShownEmptiesTheTable() {
+        QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
+        clickRadio(form->RadioGroup1->button(2));
+        QCOMPARE(body(*form), QStringList(25, QString()));
+        QCOMPARE(form->SortGrid1->Cells(0, 0), QString());
+        QCOMPARE(form->varx->currentIndex(), -1);
+        // A pick now fills one axis and then fails on the other's empty heading.
+        form->pmt->setText("877.57");
+        pickItem(form->varx, 0);
+        QCOMPARE(form->SortGrid1->Cells(0, 0), QString("Loan\\Payments"));
+        QCOMPARE(columnHeadings(*form),
+                 (QStringList{"857.57", "867.57", "877.57", "887.57", "897.57"}));
+        QCOMPARE(boxes->errors, QStringList{"'' is not a valid floating point value."});
+    }
+};
+
+QTEST_MAIN(TestPanel)
+#include "tst_panel.moc"
