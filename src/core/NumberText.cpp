@@ -232,8 +232,8 @@ std::string FormatGeneral(long double value, char decimalSeparator) {
     if (d.pointPosition >= -3 && d.pointPosition <= kGeneralSignificantDigits) {
         std::string text;
         if (d.pointPosition <= 0) {
-            text = std::string(1, '0') + decimalSeparator +
-                   std::string(-d.pointPosition, '0') + digits;
+            text = std::string(1, '0') + decimalSeparator + std::string(-d.pointPosition, '0') +
+                   digits;
         } else if (static_cast<int>(digits.size()) <= d.pointPosition) {
             text = digits + std::string(d.pointPosition - digits.size(), '0');
         } else {
