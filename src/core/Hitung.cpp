@@ -128,7 +128,10 @@ private:
                 f_.Loan = heading(0, r);
                 f_.TrialRate = 0;
                 f_.SearchIndex = 0;
-                // A miss leaves the cell as it was, silently.
+                // A miss leaves the cell as it was, silently. The search evaluates each
+                // candidate in the single calculation's order (PowerIndex := 1 before the
+                // rate per period); the orders differ only in PowerIndex after a fault of
+                // that division, which needs a Frequency the window never supplies.
                 if (searchRate(f_))
                     write(c, r, f_.RatePercent, FixedPattern::FourDecimals);
             }
