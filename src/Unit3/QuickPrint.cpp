@@ -6,41 +6,63 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <memory>
+
 namespace pelmora {
 
-void printQuickPage(const SummaryTexts& values) {
+namespace {
+
+std::string quoted(const QString& printerName) {
+    return "\"" + printerName.toStdString() + "\"";
+}
+
+} // namespace
+
+void printOnDefaultPrinter(const std::function<void(QPainter&)>& drawPage) {
     const QPrinterInfo target = QPrinterInfo::defaultPrinter();
     if (target.isNull())
         throw PrintError("There is no default printer to print the result on");
 
     // HighResolution keeps the painter in the printer's own pixels, the units the
     // page is laid out in.
-    QPrinter printer(target, QPrinter::HighResolution);
-    const QString name = target.printerName();
-    if (!printer.isValid())
-        throw PrintError(QString("The printer \"%1\" is not available").arg(name).toStdString());
+    auto printer = std::make_unique<QPrinter>(target, QPrinter::HighResolution);
+    const std::string name = quoted(target.printerName());
+    if (!printer->isValid())
+        throw PrintError("The default printer " + name + " is not available");
 
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw PrintError(
-            QString("The printer \"%1\" could not start the print job").arg(name).toStdString());
+    auto painter = std::make_unique<QPainter>();
+    if (!painter->begin(printer.get()))
+        throw PrintError("The printer " + name + " could not start the print job");
 
+    bool drawn = false;
     try {
-        drawQuickPrintPage(painter, values);
+        drawPage(*painter);
+        drawn = printer->printerState() != QPrinter::Error;
     } catch (...) {
-        painter.end();
-        printer.abort();
-        throw;
+        // Reported below as the job's failure, once the job is out of the way.
     }
-    if (printer.printerState() == QPrinter::Error) {
-        printer.abort();
-        painter.end();
-        throw PrintError(
-            QString("The print job on \"%1\" failed and was cancelled").arg(name).toStdString());
+    if (drawn) {
+        if (!painter->end())
+            throw PrintError("The print job on " + name + " could not be completed");
+        return;
     }
-    if (!painter.end())
-        throw PrintError(
-            QString("The print job on \"%1\" could not be completed").arg(name).toStdString());
+
+    // Ending the painter would send the half-drawn page. Abandon the job where the
+    // printer can; Qt's CUPS printing cannot abandon a job once begun (its abort()
+    // refuses, and ending the painter submits the spooled page), so there the
+    // painter and printer are let go unended: the job is never submitted, at the
+    // price of a spool file and two small objects on a path that should not occur.
+    if (printer->abort()) {
+        painter->end();
+    } else {
+        (void)painter.release();
+        (void)printer.release();
+    }
+    throw PrintError("The print job on " + name + " failed and was abandoned");
+}
+
+void printQuickPage(const SummaryTexts& values) {
+    printOnDefaultPrinter([&values](QPainter& painter) { drawQuickPrintPage(painter, values); });
 }
 
 } // namespace pelmora

@@ -2,7 +2,10 @@
 
 #include "Unit3/SummaryTexts.h"
 
+#include <functional>
 #include <stdexcept>
+
+class QPainter;
 
 namespace pelmora {
 
@@ -13,10 +16,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Prints the result page on the system's default printer at the printer's own
-// resolution, without a dialog. Throws PrintError when there is no default
-// printer, when the printer cannot start the job (nothing is printed then), or
-// when the job fails after it began (the job is abandoned, not half-printed).
+// Prints one page on the system's default printer, at the printer's own
+// resolution and without a dialog; drawPage paints it in device units. Throws
+// PrintError when there is no default printer or the printer cannot start the job
+// (nothing is printed then), and when drawing fails after the job began: the job
+// is then abandoned, never sent half drawn.
+void printOnDefaultPrinter(const std::function<void(QPainter&)>& drawPage);
+
+// The result report of the summary's thirteen figures on the default printer.
 void printQuickPage(const SummaryTexts& values);
 
 } // namespace pelmora

@@ -42,20 +42,37 @@ std::vector<PdfWord> readPdfWords(const QString& pdfPath, QString* error) {
     return words;
 }
 
+namespace {
+
+// The next word of a phrase: on the same line (same cell top) and the nearest one
+// starting right of where the previous word ended. Lines that overlap on a
+// coarse page interleave in pdftotext's reading order, so order is not trusted.
+const PdfWord* nextOnLine(const std::vector<PdfWord>& words, const PdfWord& previous,
+                          const QString& text) {
+    const PdfWord* nearest = nullptr;
+    for (const PdfWord& word : words) {
+        if (word.page != previous.page || std::abs(word.yMin - previous.yMin) > 0.01 ||
+            word.text != text || word.xMin < previous.xMax - 0.01)
+            continue;
+        if (!nearest || word.xMin < nearest->xMin)
+            nearest = &word;
+    }
+    return nearest;
+}
+
+} // namespace
+
 const PdfWord* findPhrase(const std::vector<PdfWord>& words, const QString& phrase, double x,
                           double y, double tolerance) {
     const QStringList tokens = phrase.split(' ');
-    for (size_t i = 0; i + tokens.size() <= words.size(); ++i) {
-        const PdfWord& first = words[i];
-        if (std::abs(first.xMin - x) > tolerance || std::abs(first.yMin - y) > tolerance)
+    for (const PdfWord& first : words) {
+        if (first.text != tokens[0] || std::abs(first.xMin - x) > tolerance ||
+            std::abs(first.yMin - y) > tolerance)
             continue;
-        bool spelled = true;
-        for (qsizetype k = 0; k < tokens.size() && spelled; ++k) {
-            const PdfWord& word = words[i + static_cast<size_t>(k)];
-            spelled = word.text == tokens[k] && word.page == first.page &&
-                      std::abs(word.yMin - first.yMin) < 0.01;
-        }
-        if (spelled)
+        const PdfWord* previous = &first;
+        for (qsizetype k = 1; k < tokens.size() && previous; ++k)
+            previous = nextOnLine(words, *previous, tokens[k]);
+        if (previous)
             return &first;
     }
     return nullptr;

@@ -17,7 +17,7 @@ struct PdfWord {
 std::vector<PdfWord> readPdfWords(const QString& pdfPath, QString* error);
 
 // Where a phrase (words separated by single blanks) starts: the first word of a run
-// of consecutive words that spell it on one line and begins within `tolerance` of
+// of words that spell it left to right on one line and begins within `tolerance` of
 // (x, y). Returns nullptr when there is none.
 const PdfWord* findPhrase(const std::vector<PdfWord>& words, const QString& phrase, double x,
                           double y, double tolerance);
