@@ -4,7 +4,7 @@
 #include "Unit1/ShellCommands.h"
 #include "Unit2/Unit2.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 
 void TForm1::SpeedButton4Click() {
     shell::startDetached(shell::installedCalculator());
@@ -24,6 +24,7 @@ void TForm1::About1Click() {
 }
 
 void TForm1::Exit1Click() {
-    // Ends the event loop once this handler has returned; nothing is asked or saved.
-    QApplication::quit();
+    // Ends the event loop once this handler has returned. No window is asked whether it
+    // may close (quit() would ask, and does nothing outside the main loop); nothing is saved.
+    QCoreApplication::exit(0);
 }

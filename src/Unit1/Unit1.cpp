@@ -335,6 +335,9 @@ void TForm1::buildMenu() {
     Help1 = menuBar()->addMenu(QStringLiteral("Help"));
     Help2 = Help1->addAction(icons::questionMark(), QStringLiteral("Help"));
     About1 = Help1->addAction(icons::information(), QStringLiteral("About"));
+    // Popup menus are windows of their own and would not take the window's font.
+    for (QMenu* menu : {file1, View1, Help1})
+        menu->setFont(font());
 }
 
 void TForm1::nameControls() {

@@ -1,5 +1,6 @@
 // Pelmora's start-up: the application, then the main window, then the summary and
 // About windows hidden, then the event loop until the main window closes or Exit.
+#include "Unit1/Dialogs.h"
 #include "Unit1/Unit1.h"
 #include "Unit2/Unit2.h"
 #include "Unit3/Unit3.h"
@@ -20,10 +21,22 @@ void registerWineTahoma() {
             QFontDatabase::addApplicationFont(QString::fromLatin1(file));
 }
 
+// Every handler reports its own errors; this catches whatever else a window's event
+// code might throw, so that no exception ever unwinds through Qt's event loop.
+class Application : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        bool handled = false;
+        report([&] { handled = QApplication::notify(receiver, event); });
+        return handled;
+    }
+};
+
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pelmora"));
     QApplication::setApplicationDisplayName(QStringLiteral("Pelmora"));
     registerWineTahoma();

@@ -11,11 +11,13 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QFile>
 #include <QLocale>
 #include <QPushButton>
 #include <QStyle>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <QUrl>
@@ -158,6 +160,19 @@ private slots:
         const QString expected = QCoreApplication::applicationDirPath() + "/pelmora help.html";
         QCOMPARE(catcher.urls[0].toLocalFile(), expected); // one file name, space included
         QCOMPARE(catcher.urls[1], catcher.urls[0]);
+    }
+
+    void exitEndsTheEventLoop() {
+        QEventLoop loop;
+        bool timedOut = false;
+        QTimer::singleShot(0, form->Exit1, &QAction::trigger);
+        QTimer::singleShot(2000, &loop, [&] {
+            timedOut = true;
+            loop.quit();
+        });
+        loop.exec();
+        QVERIFY(!timedOut);
+        QVERIFY(boxes->notices.isEmpty());
     }
 
     void hintWindow() {
