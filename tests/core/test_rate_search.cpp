@@ -181,13 +181,14 @@ struct CorpusSize {
     long long literalBudget; // candidates x (periods + 8) one literal scan may cost
     int missesAllowed;       // generated cases that may scan all ten million
     double missPeriodsLimit; // ... and at most this many periods
+    int wide;                // generated cases over the whole range of every input
 };
 
 #ifdef PELMORA_LONG_CORPUS
-constexpr CorpusSize kSize{600, 10'000'000, 400'000'000LL, 12, 120};
+constexpr CorpusSize kSize{600, 10'000'000, 400'000'000LL, 12, 120, 20000};
 constexpr std::uint64_t kSeed = 0x5eed'1006;
 #else
-constexpr CorpusSize kSize{120, 10'000'000, 3'000'000LL, 1, 1};
+constexpr CorpusSize kSize{120, 10'000'000, 3'000'000LL, 1, 1, 400};
 constexpr std::uint64_t kSeed = 0x5eed'0003;
 #endif
 
@@ -258,7 +259,55 @@ public:
         return cases;
     }
 
+    // Inputs from the whole range: frequencies from 1e-7 to 1e6 and a few zero or
+    // negative ones, loans from 1e-300 to 1e308 of either sign, periods up to 3000 and
+    // some at or below one. Kept to those whose literal scan ends by an early match or
+    // fault, so that many of them fit in a short run.
+    std::vector<Case> wide(int count) {
+        std::vector<Case> cases;
+        while (static_cast<int>(cases.size()) < count) {
+            LoanFigures f = staleFigures(rng_);
+            f.Frequency = (uniform(0, 1) < 0.1 ? -1 : 1) * std::pow(10.0, uniform(-7, 6));
+            if (uniform(0, 1) < 0.03)
+                f.Frequency = 0;
+            f.Periods =
+                uniform(0, 1) < 0.1 ? uniform(-2, 2) : std::floor(std::pow(10, uniform(0, 3.5)));
+            f.Loan = (uniform(0, 1) < 0.1 ? -1 : 1) * std::pow(10.0, uniform(-300, 308.2));
+            if (uniform(0, 1) < 0.3)
+                f.Loan = std::pow(10.0, uniform(2, 10));
+            if (uniform(0, 1) < 0.02)
+                f.Loan = 0;
+            const auto k = static_cast<std::int32_t>(1 + std::pow(3000, uniform(0, 1)));
+            if (k * (std::max(f.Periods, 1.0) + 8) > 3e6)
+                continue;
+            const std::optional<double> here = exactPayment(f, k);
+            if (!here)
+                f.Payment = std::pow(10.0, uniform(-3, 17));
+            else if (const int edge = static_cast<int>(rng_() % 5); edge < 2)
+                f.Payment = lowerEdgePayment(*here) + (edge == 1 ? 1e-9 : 0);
+            else if (edge < 4)
+                f.Payment = upperEdgePayment(*here) - (edge == 3 ? 1e-9 : 0);
+            else
+                f.Payment = *here;
+            if (!endsBy(f, k + 3))
+                continue;
+            cases.push_back({"wide range, candidate " + std::to_string(k), f});
+        }
+        return cases;
+    }
+
 private:
+    // Some candidate up to `last` faults or lies in the window.
+    bool endsBy(const LoanFigures& f, std::int32_t last) const {
+        const RateWindow window(f.Payment);
+        for (std::int32_t j = 1; j <= last; ++j) {
+            const std::optional<double> payment = exactPayment(f, j);
+            if (!payment || window.contains(*payment))
+                return true;
+        }
+        return false;
+    }
+
     bool endsNear(const LoanFigures& f, std::int32_t k) const {
         const RateWindow window(f.Payment);
         for (std::int32_t j = k - 3; j <= k + 3; ++j) {
@@ -407,7 +456,10 @@ TEST(FastRateSearch, MatchesTheLiteralScanOnARealisticMatch) {
 
 TEST(FastRateSearch, MatchesTheLiteralScanOnASeededCorpus) {
     Tally tally;
-    for (const Case& c : CorpusBuilder(kSeed).ordinary(kSize))
+    CorpusBuilder corpus(kSeed);
+    for (const Case& c : corpus.ordinary(kSize))
+        compareOnCase(c, tally);
+    for (const Case& c : corpus.wide(kSize.wide))
         compareOnCase(c, tally);
 #ifdef PELMORA_LONG_CORPUS
     for (const Case& c : boundaryCases())
