@@ -1013,15 +1013,25 @@ void TStringGrid::MoveColumn(int from, int to) {
     viewport()->update();
 }
 
+// A deleted line's content leaves; the current cell stays at its index (the next line
+// takes its place) unless it stood further on, then it keeps to its content.
 void TStringGrid::DeleteRow(int row) {
     checkCell(0, row);
+    const TGridCoord current = current_;
+    const TGridCoord anchor = anchor_;
     MoveRow(row, rowCount_ - 1);
+    current_.Y = current.Y > row ? current.Y - 1 : current.Y;
+    anchor_.Y = anchor.Y > row ? anchor.Y - 1 : anchor.Y;
     setRowCount(rowCount_ - 1);
 }
 
 void TStringGrid::DeleteColumn(int col) {
     checkCell(col, 0);
+    const TGridCoord current = current_;
+    const TGridCoord anchor = anchor_;
     MoveColumn(col, colCount_ - 1);
+    current_.X = current.X > col ? current.X - 1 : current.X;
+    anchor_.X = anchor.X > col ? anchor.X - 1 : anchor.X;
     setColCount(colCount_ - 1);
 }
 
