@@ -282,13 +282,13 @@ void TForm1::buildResultPanel() {
     Panel6 = panel(client_);
 
     Panel7 = panel(Panel6, QRect(-1, 2, 275, 39));
-    varyl = label(Panel7, QStringLiteral("Loan Increment :"), QRect(14, 11, 160, 18));
+    varyl = label(Panel7, QStringLiteral("Loan Increment :"), QRect(14, 13, 160, 14));
     vary = dropDown(Panel7, QRect(176, 8, 82, 21));
     vary->setEditText(QStringLiteral("asd"));
     vary->setToolTip(QStringLiteral("Select y variable"));
 
     Panel8 = panel(Panel6, QRect(274, 2, 284, 39));
-    varxl = label(Panel8, QStringLiteral("Payment Increment"), QRect(14, 11, 184, 18));
+    varxl = label(Panel8, QStringLiteral("Payment Increment"), QRect(14, 11, 184, 14));
     varx = dropDown(Panel8, QRect(200, 8, 72, 21));
     varx->setEditText(QStringLiteral("qwe"));
     varx->setToolTip(QStringLiteral("Select x variable"));

@@ -4,6 +4,7 @@
 
 #include "Unit1/Dialogs.h"
 #include "Unit1/HintConFont.h"
+#include "Unit1/RadioGroup.h"
 #include "Unit1/ShellCommands.h"
 #include "Unit1/Unit1.h"
 #include "Unit2/Unit2.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -90,6 +92,17 @@ private slots:
         QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
         QCOMPARE(form->pmt->text(), QString("100833.33"));
         QCOMPARE(boxes->errors.size(), 2);
+
+        // Texts written before an error stay: the annual taxes fail after the payment
+        // and the totals are written.
+        clickRadio(form->RadioGroup4->button(0));
+        retype(form->Edit1, "");
+        retype(form->per, "360");
+        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        QCOMPARE(boxes->errors.last(), QString("'' is not a valid floating point value."));
+        QCOMPARE(form->pmt->text(), QString("877.57"));
+        QCOMPARE(form->tap->text(), QString("315925.20"));
+        QCOMPARE(form->tot->text(), QString("877.57"));
 
         // Anything else thrown by a handler is reported the same way.
         report([] { throw std::runtime_error("No default printer"); });

@@ -159,21 +159,25 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("character");
-        QTest::newRow("letter in loan") << "loan" << int(Qt::Key_A) << "a";
-        QTest::newRow("Enter in rat") << "rat" << int(Qt::Key_Return) << "\r";
-        QTest::newRow("space in per") << "per" << int(Qt::Key_Space) << " ";
-        QTest::newRow("plus in pmt") << "pmt" << int(Qt::Key_Plus) << "+";
-        QTest::newRow("escape in loan") << "loan" << int(Qt::Key_Escape) << "\x1b";
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("letter in loan") << "loan" << int(Qt::Key_A) << "a" << false;
+        QTest::newRow("Enter in rat") << "rat" << int(Qt::Key_Return) << "\r" << false;
+        QTest::newRow("space in per") << "per" << int(Qt::Key_Space) << " " << false;
+        QTest::newRow("plus in pmt") << "pmt" << int(Qt::Key_Plus) << "+" << false;
+        QTest::newRow("escape in loan") << "loan" << int(Qt::Key_Escape) << "\x1b" << false;
+        QTest::newRow("letter in read-only pmt") << "pmt" << int(Qt::Key_X) << "x" << true;
     }
 
     void rejectedKeystroke() {
         QFETCH(QString, field);
         QFETCH(int, key);
         QFETCH(QString, character);
+        QFETCH(bool, readOnly);
         QLineEdit* edit = field == "loan"  ? form->loan
                           : field == "rat" ? form->rat
                           : field == "per" ? form->per
                                            : form->pmt;
+        edit->setReadOnly(readOnly);
         const QString before = edit->text();
         QTest::keyClick(edit, Qt::Key(key));
         QCOMPARE(edit->text(), before);
