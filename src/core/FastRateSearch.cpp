@@ -40,7 +40,7 @@ namespace pelmora {
 //    non-decreasing in k: P increases with r, because N r (1+r)^-N-1 <= 1 - (1+r)^-N
 //    is N (y - 1) <= y (y^N - 1) for y = 1 + r, and y (1 + y + ... + y^(N-1)) >= N.
 //
-// 2. The computed payment is near it. E = Loan r H(G) up to the five roundings of
+// 2. The computed payment is near it. E = Loan r H(G) up to the roundings of
 //    WorkFactor, WorkValue and Result (at most 4u in the logarithm), where
 //    H(x) = x / (x - 1), and B = Loan r H(X0) with X0 = (1 + r)^N. With X1 = g^N:
 //    - ln G - ln X1 = theta, |theta| <= (N - 1) u: each multiplication rounds once;
@@ -51,13 +51,15 @@ namespace pelmora {
 //      where rl = r - u (1 + r) <= min(rho, r).
 //    Together |ln E(k) - ln B(k)| <= eps(r) = u / (rl (1 - N u) - u) + u (1 + r) / rl
 //    + 4u, which falls as r grows, so eps = eps(r1) holds for every candidate. The
-//    shape also asks eps <= 1e-3. (Monthly, 360 periods: eps is about 1e-7.)
+//    shape also asks eps <= 1e-3. (Monthly: eps is about 5e-8; daily: about 2e-6.)
 //
 // 3. Excluding candidates. Let lower > 0. If E(a) < lower (1 - 3 eps), then for every
 //    j <= a: E(j) <= e^eps B(j) <= e^eps B(a) <= e^2eps E(a) < lower. If upper > 0 and
 //    E(b) > upper (1 + 3 eps), then every j >= b has E(j) > upper in the same way.
-//    E is positive, so lower <= 0 excludes nothing and upper <= 0 excludes everything.
-//    Between such an a and b the candidates are evaluated exactly, in ascending order.
+//    E is positive (at least Loan / N / 2, a normal number), so lower <= 0 excludes
+//    nothing and upper <= 0 excludes everything. The candidates after a are evaluated
+//    exactly in ascending order; the first in the window is the answer, and the first
+//    above upper (1 + 3 eps) shows that none follows.
 //
 // 4. Faults. In the shape the only faults are overflows: of the power loop, of
 //    WorkFactor = (G - 1) / r, of WorkValue = Loan G, of Result. The power loop is
@@ -73,8 +75,11 @@ namespace pelmora {
 //
 // Everything else (a Loan of zero, negative or tiny; a Frequency of zero, negative, or
 // so small or large that the rate per period explodes or vanishes) goes through the
-// literal scan. Should an exact evaluation ever contradict the argument (a fault below
-// K), the search drops its bracket and runs the literal scan too.
+// literal scan. Should an exact evaluation ever contradict the argument (a fault at
+// or below K), the search drops its bracket and runs the literal scan too.
+//
+// The differential tests (test_rate_search) hold both searches against each other on
+// a seeded corpus, field by field and bit by bit.
 
 namespace {
 
