@@ -37,8 +37,9 @@ public:
 
 int main(int argc, char* argv[]) {
     Application app(argc, argv);
+    // The application's title. Not set as the display name, which Qt would append to
+    // every window's caption ("About - Pelmora").
     QApplication::setApplicationName(QStringLiteral("Pelmora"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Pelmora"));
     registerWineTahoma();
 
     TForm1 form1;
