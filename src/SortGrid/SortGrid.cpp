@@ -321,7 +321,8 @@ void TSortGrid::ValidateCell() {
     runThenAlways(
         [&] {
             // Rows or columns deleted since: the remembered cell is gone, nothing to check.
-            if (savedCol_ >= ColCount() || savedRow_ >= RowCount())
+            if (savedCol_ < 0 || savedRow_ < 0 || savedCol_ >= ColCount() ||
+                savedRow_ >= RowCount())
                 return;
             const QString current = Cells(savedCol_, savedRow_);
             if (current == savedText_)

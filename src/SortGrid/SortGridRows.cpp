@@ -25,8 +25,25 @@ private:
     bool wasSet_;
 };
 
+// Where index `i` ends up when the line at `from` moves to `to`; -1 when it is deleted.
+int movedLine(int i, int from, int to) {
+    if (i == from)
+        return to;
+    if (from < to && i > from && i <= to)
+        return i - 1;
+    if (from > to && i >= to && i < from)
+        return i + 1;
+    return i;
+}
+
+int deletedLine(int i, int deleted) {
+    return i == deleted ? -1 : (i > deleted ? i - 1 : i);
+}
+
 } // namespace
 
+// The remembered cell keeps to its content through every move, so validation compares
+// the text a user left in a cell with that same cell, wherever its row went.
 void TSortGrid::InsertRow(int row) {
     if (row < 0 || row > RowCount())
         throw GridError("Grid index out of range");
@@ -58,6 +75,7 @@ void TSortGrid::DeleteRow(int row) {
         EditorOptionPause pause(*this);
         TStringGrid::DeleteRow(row);
     }
+    savedRow_ = deletedLine(savedRow_, row);
     if (OnRowDelete)
         OnRowDelete(this, row);
 }
@@ -68,6 +86,7 @@ void TSortGrid::DeleteColumn(int col) {
         EditorOptionPause pause(*this);
         TStringGrid::DeleteColumn(col);
     }
+    savedCol_ = deletedLine(savedCol_, col);
     if (OnColumnDelete)
         OnColumnDelete(this, col);
 }
@@ -75,11 +94,13 @@ void TSortGrid::DeleteColumn(int col) {
 void TSortGrid::MoveRow(int from, int to) {
     EditorOptionPause pause(*this);
     TStringGrid::MoveRow(from, to);
+    savedRow_ = movedLine(savedRow_, from, to);
 }
 
 void TSortGrid::MoveColumn(int from, int to) {
     EditorOptionPause pause(*this);
     TStringGrid::MoveColumn(from, to);
+    savedCol_ = movedLine(savedCol_, from, to);
 }
 
 void TSortGrid::SwapRows(int a, int b) {

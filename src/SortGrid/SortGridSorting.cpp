@@ -84,6 +84,11 @@ void TSortGrid::SortRows(int col, const TSortOptions& sortOptions) {
     for (int i = 0; i < sortedList_.Count(); ++i)
         moves.emplace_back(FixedRows() + i, sortedList_.GetEntry(i).OriginalRow);
     copyRows(moves);
+    for (int i = 0; i < sortedList_.Count(); ++i)
+        if (sortedList_.GetEntry(i).OriginalRow == savedRow_) {
+            savedRow_ = FixedRows() + i;
+            break;
+        }
 
     // The current cell stays with its row's content.
     for (int i = 0; i < sortedList_.Count(); ++i) {
@@ -129,6 +134,8 @@ void TSortGrid::RestoreOrder() {
     for (int i = 0; i < sortedList_.Count(); ++i)
         moves.emplace_back(sortedList_.GetEntry(i).OriginalRow, FixedRows() + i);
     copyRows(moves);
+    if (savedRow_ >= FixedRows() && savedRow_ - FixedRows() < sortedList_.Count())
+        savedRow_ = sortedList_.GetEntry(savedRow_ - FixedRows()).OriginalRow;
     const int originalRow = sortedList_.GetEntry(Row() - FixedRows()).OriginalRow;
     sortedList_.ClearEntries();
     MoveToCell(Col(), originalRow);

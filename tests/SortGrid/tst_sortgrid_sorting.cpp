@@ -251,6 +251,34 @@ private slots:
         QCOMPARE(grid->Selection(), (TGridRect{4, 1, 4, 1}));
     }
 
+    // Rows moving under the remembered cell are no edit: nothing is validated, and a
+    // handler that refuses every change cannot write a stale text into a moved row.
+    void movedRowsAreNoEdit() {
+        auto grid = tableGrid();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(*grid, 3, 1));
+        QVERIFY(grid->Entered());
+        QStringList validations;
+        grid->OnCellValidate = [&](QObject*, int col, int row, QString& value, bool& valid) {
+            validations << QStringLiteral("%1,%2 %3").arg(col).arg(row).arg(value);
+            valid = false;
+        };
+        const auto rowsWhole = [&] {
+            for (int row = 1; row <= 5; ++row)
+                if (grid->Cells(1, row) != "a" + grid->Cells(0, row).mid(1))
+                    return false;
+            return true;
+        };
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(*grid, 3, 0));
+        QCOMPARE(headingOrder(*grid), QString("R4 R2 R5 R1 R3"));
+        QVERIFY(rowsWhole());
+        grid->RestoreOrder();
+        QCOMPARE(headingOrder(*grid), QString("R1 R2 R3 R4 R5"));
+        grid->InsertRow(1);
+        grid->DeleteRow(1);
+        QVERIFY(rowsWhole());
+        QCOMPARE(validations, QStringList());
+    }
+
     void doubleClickOnHeadingSortsFirst() {
         auto grid = tableGrid();
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(*grid, 2, 2));
