@@ -31,10 +31,10 @@ namespace pelmora {
 // rounding through extended precision to double (2^-53 + 2^-64 < u/2), and with it
 // the error of each extended operation.
 //
-// The proven shape: Loan in [1e-200, max], Payment finite, Frequency in [1e-6, 1e5],
-// Periods not NaN. Then t = k/100000 and r = t/Frequency/100 are compositions of
-// monotone roundings, so r(k) is non-decreasing in k, lies in [r1, 1e6] (r1 = the rate
-// of candidate 1, at least 1e-12), never faults and never underflows; g > 1.
+// The proven shape: Loan in [1e-200, max] (negative and zero loans: see 5), Payment
+// finite, Frequency in [1e-6, 1e5], Periods not NaN. Then t = k/100000 and r = t/Frequency/100 are
+// compositions of monotone roundings, so r(k) is non-decreasing in k, lies in [r1, 1e6] (r1 = the
+// rate of candidate 1, at least 1e-12), never faults and never underflows; g > 1.
 //
 // 1. The ideal payment. B(k) = Loan * P(r(k)) with P(r) = r / (1 - (1 + r)^-N) is
 //    non-decreasing in k: P increases with r, because N r (1+r)^-N-1 <= 1 - (1+r)^-N
@@ -73,10 +73,17 @@ namespace pelmora {
 //    K only the window can end the scan. Past K the scan continues literally from K + 1
 //    (in practice the first of those candidates already faults).
 //
-// Everything else (a Loan of zero, negative or tiny; a Frequency of zero, negative, or
-// so small or large that the rate per period explodes or vanishes) goes through the
-// literal scan. Should an exact evaluation ever contradict the argument (a fault at
-// or below K), the search drops its bracket and runs the literal scan too.
+// 5. Other loans. Rounding to nearest is symmetric and so is every fault check, so a
+//    loan of -L gives exactly -E at every candidate and faults where L faults: the
+//    search runs on L with the window mirrored (-upper .. -lower). A zero loan makes
+//    every payment that does not fault zero (WorkValue 0, Result 0 / WorkFactor), and
+//    its faults are those of 4: the first candidate answers when the window holds 0,
+//    none of the fault-free prefix otherwise.
+//
+// Everything else (a loan of magnitude below 1e-200; a Frequency of zero, negative, or
+// so small or large that the rate per period explodes or vanishes; a payment that is
+// not finite) goes through the literal scan. Should an exact evaluation ever contradict the
+// argument (a fault at or below K), the search drops its bracket and runs the literal scan too.
 //
 // The differential tests (test_rate_search) hold both searches against each other on
 // a seeded corpus, field by field and bit by bit.
@@ -107,7 +114,8 @@ struct NoiseBounds {
 };
 
 std::optional<NoiseBounds> provenNoise(const LoanFigures& figures) {
-    if (!(figures.Loan >= kSmallestLoan && std::isfinite(figures.Loan)))
+    const double loan = std::fabs(figures.Loan);
+    if (!(loan == 0 || (loan >= kSmallestLoan && std::isfinite(loan))))
         return std::nullopt;
     if (!std::isfinite(figures.Payment) || std::isnan(figures.Periods))
         return std::nullopt;
@@ -135,8 +143,14 @@ std::optional<NoiseBounds> provenNoise(const LoanFigures& figures) {
 class BracketedSearch {
 public:
     BracketedSearch(const LoanFigures& figures, NoiseBounds noise, FastSearchTrace& trace)
-        : base_(figures), noise_(noise), trace_(trace), window_(figures.Payment),
-          factors_(powerFactors(figures.Periods)) {}
+        : base_(withLoan(figures, std::fabs(figures.Loan))), noise_(noise), trace_(trace),
+          window_(figures.Payment), factors_(powerFactors(figures.Periods)) {
+        if (figures.Loan < 0) {
+            const long double lower = window_.lower;
+            window_.lower = -window_.upper;
+            window_.upper = -lower;
+        }
+    }
 
     // The index of the first candidate in the window among those that cannot fault
     // (0 when there is none), and the end of that fault-free prefix.
@@ -147,7 +161,11 @@ public:
 
     Finding find() {
         const std::int32_t end = faultFreePrefixEnd();
-        if (end == 0 || !(window_.upper > 0))
+        if (end == 0)
+            return {0, end};
+        if (base_.Loan == 0)
+            return {window_.contains(0.0) ? 1 : 0, end};
+        if (!(window_.upper > 0))
             return {0, end};
 
         const long double highCut = window_.upper * (1 + 3 * noise_.payment);
@@ -261,10 +279,15 @@ private:
         return yes;
     }
 
-    const LoanFigures base_;
+    static LoanFigures withLoan(LoanFigures figures, double loan) {
+        figures.Loan = loan;
+        return figures;
+    }
+
+    const LoanFigures base_; // with the loan's magnitude; the window is mirrored instead
     const NoiseBounds noise_;
     FastSearchTrace& trace_;
-    const RateWindow window_;
+    RateWindow window_;
     const long double factors_;
 };
 

@@ -204,6 +204,8 @@ public:
             f.Frequency = kFrequencies[rng_() % std::size(kFrequencies)];
             f.Periods = pick({1, 2, 3, 6, 12, 24, 36, 60, 120, 240, 360, 480});
             f.Loan = std::round(std::pow(10.0, uniform(2, 7.5)) * 100) / 100;
+            if (rng_() % 8 == 0)
+                f.Loan = -f.Loan; // the payments fall as the rate rises
 
             const long long perCandidate = static_cast<long long>(f.Periods) + 8;
             const long long reach =
@@ -415,6 +417,12 @@ TEST(FastRateSearch, KnownAnswers) {
         {100000, 877.58, 360, 12, true, 10.00012},
         {1000000, 8775.71, 360, 12, false, 100}, // between 9.99999 % and 10 %
         {100000, 100833.33, 1, 12, true, 9.99996},
+        // The panel's row headings reach zero and negative loans (100 - 2 x 100): their
+        // payments are never positive, so these are misses, found without the walk too.
+        {0, 877.57, 360, 12, false, 100},
+        {-100, 877.57, 360, 12, false, 100},
+        // Mirrored, the lopsided window reaches further down: one candidate earlier.
+        {-100000, -877.57, 360, 12, true, 9.99997},
     };
     for (const Row& row : rows) {
         LoanFigures f;
