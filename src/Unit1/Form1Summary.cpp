@@ -1,21 +1,83 @@
 // Show Summary, the grid cell summary and the quick print: the main window's side of
-// the summary window.
+// the summary window. All three begin with FillSummary, which copies this window's
+// field texts into the summary's thirteen fields; the summary and the printed page
+// read nothing else, never the calculation state.
 #include "Unit1/Unit1.h"
 
+#include "SortGrid/SortGrid.h"
+#include "Unit1/DecimalSeparator.h"
+#include "Unit3/QuickPrint.h"
+#include "Unit3/SummaryFill.h"
 #include "Unit3/Unit3.h"
 
-void TForm1::FillSummary() {}
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <stdexcept>
+
+namespace {
+
+TForm3& summaryWindow(TForm3* form) {
+    if (!form)
+        throw std::logic_error("The summary window has not been created");
+    return *form;
+}
+
+// Runs a fill on the summary's texts and writes them to its fields also when the
+// fill stops with an error: what was written before the error stays written.
+template <class Fill> void updateSummary(TForm3& summary, Fill fill) {
+    pelmora::SummaryTexts texts = summary.texts();
+    try {
+        fill(texts);
+    } catch (...) {
+        summary.setTexts(texts);
+        throw;
+    }
+    summary.setTexts(texts);
+}
+
+} // namespace
+
+void TForm1::FillSummary() {
+    const pelmora::SummarySources sources{loan->text(),  ComboBox1->currentText(),
+                                          per->text(),   rat->text(),
+                                          pmt->text(),   tot->text(),
+                                          ip->text(),    tap->text(),
+                                          Edit3->text(), Edit4->text()};
+    updateSummary(summaryWindow(Form3), [&](pelmora::SummaryTexts& texts) {
+        pelmora::fillSummary(texts, sources, decimalSeparator());
+    });
+}
 
 void TForm1::BitBtn2Click() {
+    TForm3& summary = summaryWindow(Form3);
     BitBtn1Click();
-    if (Form3)
-        Form3->showSummary();
+    FillSummary();
+    summary.showSummary();
 }
 
 void TForm1::Summary1Click() {
     BitBtn2Click();
 }
 
-void TForm1::SortGrid1DblClick() {}
+void TForm1::SortGrid1DblClick() {
+    TForm3& summary = summaryWindow(Form3);
+    FillSummary();
+    const pelmora::TGridRect selected = SortGrid1->Selection();
+    const pelmora::CellSelection selection{
+        [this](int col, int row) { return SortGrid1->Cells(col, row); }, selected.Left,
+        selected.Top, selected.Right, selected.Bottom};
+    updateSummary(summary, [&](pelmora::SummaryTexts& texts) {
+        pelmora::summarizeCell(texts, computeMode(), selection, Edit3->text(), Edit4->text(),
+                               decimalSeparator());
+    });
+    summary.showSummary();
+}
 
-void TForm1::SpeedButton1Click() {}
+// The page is printed from the summary's fields as FillSummary left them, so text
+// typed into the summary window never reaches paper.
+void TForm1::SpeedButton1Click() {
+    TForm3& summary = summaryWindow(Form3);
+    FillSummary();
+    pelmora::printQuickPage(summary.texts());
+}

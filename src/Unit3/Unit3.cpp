@@ -137,3 +137,10 @@ pelmora::SummaryTexts TForm3::texts() const {
             Edit6->text(),  Edit7->text(),  Edit8->text(), Edit9->text(), Edit10->text(),
             Edit11->text(), Edit12->text(), Edit13->text()};
 }
+
+void TForm3::setTexts(const pelmora::SummaryTexts& texts) {
+    QLineEdit* fields[] = {Edit1, Edit2, Edit3,  Edit4,  Edit5,  Edit6, Edit7,
+                           Edit8, Edit9, Edit10, Edit11, Edit12, Edit13};
+    for (size_t i = 0; i < texts.size(); ++i)
+        fields[i]->setText(texts[i]);
+}

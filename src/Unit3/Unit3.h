@@ -26,6 +26,8 @@ public:
 
     // The texts of Edit1 to Edit13, in that order, as the printed page takes them.
     pelmora::SummaryTexts texts() const;
+    // Writes the thirteen fields, Edit1 to Edit13.
+    void setTexts(const pelmora::SummaryTexts& texts);
 
     QLabel* Image1 = nullptr;
     QLabel* Label1 = nullptr;

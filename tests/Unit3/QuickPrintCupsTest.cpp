@@ -1,16 +1,24 @@
 #include "CupsServer.h"
+#include "DialogRecorder.h"
 #include "PdfWords.h"
+#include "Unit1/Unit1.h"
 #include "Unit3/QuickPrint.h"
+#include "Unit3/Unit3.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -100,6 +108,57 @@ TEST(QuickPrintOnCups, ThePageComesOutOfTheDefaultQueueLaidOutInDeviceUnits) {
     }
     const auto [left, right] = ruleExtent(words, corner.y() + 600 * pointsPerUnit, pointsPerUnit);
     EXPECT_NEAR(left, corner.x() + 151 * pointsPerUnit, pointsPerUnit);
+}
+
+// The app's own print command, from the toolbar and from the menu: the main window's
+// figures of the last Calculate on the page, never what was typed into the summary
+// window, and the two pages alike word for word.
+TEST(QuickPrintOnCups, ToolbarAndMenuPrintTheSameFiguresOnIdenticalPages) {
+    useQueueAsDefault();
+    DialogRecorder boxes;
+    TForm1 form1;
+    TForm3 form3;
+    form1.setForms(&form3, nullptr);
+    form1.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form1));
+    QTest::mouseClick(form1.BitBtn1, Qt::LeftButton); // Calculate
+    form3.Edit5->setText("typed");
+
+    QTest::mouseClick(form1.SpeedButton1, Qt::LeftButton);
+    EXPECT_TRUE(boxes.errors.isEmpty()) << boxes.errors.join('|').toStdString();
+    const std::vector<PdfWord> fromToolbar = printedWords();
+    QFile::remove(server->outputPath());
+    form1.Print1->trigger();
+    EXPECT_TRUE(boxes.errors.isEmpty()) << boxes.errors.join('|').toStdString();
+    const std::vector<PdfWord> fromMenu = printedWords();
+    ASSERT_FALSE(fromToolbar.empty());
+
+    QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+    const double pointsPerUnit = 72.0 / printer.resolution();
+    const QPointF corner = QPointF(printer.pageRect(QPrinter::DevicePixel).topLeft() -
+                                   printer.paperRect(QPrinter::DevicePixel).topLeft()) *
+                           pointsPerUnit;
+    const struct {
+        const char* text;
+        int y;
+    } values[] = {{"100000", 950},     {"Monthly 12", 1050}, {"1", 1150},      {"10", 1250},
+                  {"100833.33", 1350}, {"100833.33", 1450},  {"100000", 1650}, {"833.33", 1750},
+                  {"100833.33", 1870}, {"0", 2050},          {"0", 2150},      {"0.00", 2270},
+                  {"100833.33", 2450}};
+    for (const auto& value : values)
+        EXPECT_NE(findPhrase(fromToolbar, value.text, corner.x() + 1550 * pointsPerUnit,
+                             corner.y() + value.y * pointsPerUnit, pointsPerUnit),
+                  nullptr)
+            << "\"" << value.text << "\" not at (1550, " << value.y << ")";
+    for (const PdfWord& word : fromToolbar)
+        EXPECT_NE(word.text, "typed") << "text typed into the summary reached the page";
+
+    ASSERT_EQ(fromToolbar.size(), fromMenu.size());
+    for (size_t i = 0; i < fromToolbar.size(); ++i) {
+        EXPECT_EQ(fromToolbar[i].text, fromMenu[i].text) << "word " << i;
+        EXPECT_DOUBLE_EQ(fromToolbar[i].xMin, fromMenu[i].xMin) << "word " << i;
+        EXPECT_DOUBLE_EQ(fromToolbar[i].yMin, fromMenu[i].yMin) << "word " << i;
+    }
 }
 
 // A drawing that fails once the job has begun must not leave a half page in the
