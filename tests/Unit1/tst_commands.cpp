@@ -198,7 +198,7 @@ private slots:
 
         // A hint shows soon after the pointer comes to rest, in that font.
         QTest::mouseMove(form->BitBtn1);
-        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 400);
+        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 600); // the platform waits 700
         QCOMPARE(QToolTip::text(), QString("Click to calculate"));
         QWidget* tip = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
