@@ -208,6 +208,11 @@ private slots:
         QVERIFY(tip->font().bold());
         QCOMPARE(tip->font().pointSize(), 10);
         QCOMPARE(tip->palette().color(QPalette::ToolTipText), QColor(0, 0, 255));
+
+        // An item of a radio group shows the group's hint.
+        QToolTip::hideText();
+        QTest::mouseMove(form->RadioGroup1->button(2));
+        QTRY_COMPARE(QToolTip::text(), QString("Select variable that you want to calculate"));
     }
 };
 
