@@ -92,6 +92,9 @@ TFormatOptions TSortGrid::GetDefaultFormat() {
     return format;
 }
 
+// The state column sizing hands to OnGetCellFormat. Unlike painting, it calls a cell
+// fixed only where a fixed row meets a fixed column (the corner), as handlers of the
+// control have always been given it.
 TGridDrawState TSortGrid::GetCellDrawState(int col, int row) const {
     TGridDrawState state;
     if (row < FixedRows() && col < FixedCols())

@@ -56,21 +56,28 @@ public:
     QLocale DateLocale() const { return format_.Locale; }
     void setDateLocale(const QLocale& locale) { format_.Locale = locale; }
 
+    // Set when an edit changes a cell's text; reset by Clear, restored by a refused edit.
     bool Modified() const { return modified_; }
     void setModified(bool on) { modified_ = on; }
+    // The record of the last sort, one entry per non-fixed row in sorted order.
     const TSortedList& SortedList() const { return sortedList_; }
+    // The remembered cell (the current cell at focus gain and after each validation),
+    // its text and Modified then; it keeps to its content when rows or columns move.
     QString SavedText() const { return savedText_; }
     int SavedCol() const { return savedCol_; }
     int SavedRow() const { return savedRow_; }
     bool SavedModified() const { return savedModified_; }
-    bool Entered() const { return entered_; }
+    bool Entered() const { return entered_; } // between focus gain and loss
 
-    // The control's operations.
+    // The control's operations. Indexes outside the grid throw GridError.
+    // Sorts the non-fixed rows with settled options and records the sort.
     virtual void SortRows(int col, const TSortOptions& sortOptions);
     virtual TSortStyle DetectSortStyle(int col);
     virtual void UpdateScrollPages();
     virtual void RememberCell();
+    // Raises the cell to the non-fixed area, then makes it current with a one-cell selection.
     virtual void MoveToCell(int col, int row);
+    // Blanks every cell, headings included; sizes and the sort record stay.
     virtual void Clear();
     virtual void InsertRow(int row);
     virtual void InsertColumn(int col);
@@ -82,10 +89,14 @@ public:
     virtual void SwapColumns(int a, int b);
     virtual void AutoSizeColumn(int col);
     virtual void AutoSizeColumns(bool includeFixed, int extra);
+    // Does nothing while the editor shows or with fewer than two non-fixed rows.
     virtual void SortByColumn(int col, TSortOptions sortOptions);
+    // Columns are searched in order, each from row 0; case is ignored.
     virtual bool FindCell(const QString& text, int& col, int& row);
+    // Throw GridFileError naming the file; see GridFile.cpp for the state left behind.
     virtual void LoadFromFile(const QString& fileName, QChar separator);
     virtual void SaveToFile(const QString& fileName, QChar separator);
+    // False, and the record dropped, once it no longer fits the non-fixed rows.
     virtual bool CanRestoreOrder();
     virtual void RestoreOrder();
     virtual void ValidateCell();
