@@ -60,14 +60,14 @@ protected:
 
     // Double-clicks a body cell as the platform delivers it: the first click selects the
     // cell, the double-click event follows.
-    void doubleClickCell(int col, int row) {
+    void doubleClickCell(int col, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QWidget* viewport = form1->SortGrid1->viewport();
         const QPoint at = form1->SortGrid1->CellRect(col, row).center();
-        QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+        QTest::mouseClick(viewport, Qt::LeftButton, modifiers, at);
         QMouseEvent second(QEvent::MouseButtonDblClick, at, viewport->mapToGlobal(at),
-                           Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+                           Qt::LeftButton, Qt::LeftButton, modifiers);
         QApplication::sendEvent(viewport, &second);
-        QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(viewport, Qt::LeftButton, modifiers, at);
     }
 
     void openPanel() {
@@ -164,6 +164,16 @@ TEST_F(SummaryCommands, DoubleClickInPaymentModeSummarizesThatCell) {
     EXPECT_EQ(form3->Edit1->text(), form1->SortGrid1->Cells(0, 1));
     EXPECT_EQ(form3->Edit4->text(), form1->SortGrid1->Cells(5, 0));
     EXPECT_EQ(form3->Edit6->text(), form1->SortGrid1->Cells(5, 1));
+
+    // Shift extends the selection from the current cell; the bottom-right cell of the
+    // rectangle is the one summarized, whichever corner was clicked.
+    doubleClickCell(2, 4, Qt::ShiftModifier);
+    const pelmora::TGridRect selected = form1->SortGrid1->Selection();
+    ASSERT_EQ(selected, (pelmora::TGridRect{2, 1, 5, 4}));
+    EXPECT_EQ(form3->Edit1->text(), form1->SortGrid1->Cells(0, 4));
+    EXPECT_EQ(form3->Edit4->text(), form1->SortGrid1->Cells(5, 0));
+    EXPECT_EQ(form3->Edit6->text(), form1->SortGrid1->Cells(5, 4));
+    EXPECT_TRUE(boxes.errors.isEmpty()) << boxes.errors.join('|').toStdString();
 }
 
 TEST_F(SummaryCommands, DoubleClickInLoanModeSummarizesThatCell) {
