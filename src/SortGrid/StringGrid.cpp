@@ -743,7 +743,7 @@ int TStringGrid::sizingLine(int x, int y, Qt::Orientation& orientation) const {
 
 void TStringGrid::mousePressEvent(QMouseEvent* event) {
     guarded([&] {
-        if (!Focused())
+        if (!Focused() && (focusPolicy() & Qt::ClickFocus))
             setFocus(Qt::MouseFocusReason);
         const QPoint pos = event->position().toPoint();
         MouseDown(mouseButton(event->button()), shiftState(event->modifiers(), event->buttons()),
