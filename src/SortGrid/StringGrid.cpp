@@ -637,14 +637,16 @@ bool TStringGrid::ownsFocusWidget(const QWidget* widget) const {
 }
 
 // Focus moving between the grid and its editor is no change for the owner; focus lost
-// with the window (to no widget at all) comes back with it and is no change either.
+// with the window (another window became active) comes back with it and is no change
+// either.
 void TStringGrid::focusMoved(QWidget* /*old*/, QWidget* now) {
     const bool inside = ownsFocusWidget(now);
+    const bool windowLeft = !now && QApplication::activeWindow() != window();
     if (inside && !hasFocus_) {
         hasFocus_ = true;
         viewport()->update();
         DoEnter();
-    } else if (!inside && now && hasFocus_) {
+    } else if (!inside && !windowLeft && hasFocus_) {
         hasFocus_ = false;
         viewport()->update();
         DoExit();

@@ -313,6 +313,21 @@ private slots:
         // Leaving runs the click reaction first, so the remembered cell is checked.
         QCOMPARE(order, (QStringList{"enter", "click", "click", "validate 2,3 after", "exit"}));
         QCOMPARE(grid->SavedText(), QString("after"));
+
+        // Another window taking over is no exit; focus taken away within the window is.
+        grid->setFocus();
+        order.clear();
+        QWidget otherWindow;
+        otherWindow.show();
+        QApplication::setActiveWindow(&otherWindow);
+        QVERIFY(QTest::qWaitForWindowActive(&otherWindow));
+        QVERIFY(grid->Entered());
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(grid->Focused());
+        grid->clearFocus();
+        QVERIFY(!grid->Entered());
+        QCOMPARE(order, (QStringList{"click", "exit"}));
     }
 
     void moveToAnotherCellValidatesTheLastOne() {

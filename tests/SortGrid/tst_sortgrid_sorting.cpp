@@ -110,15 +110,11 @@ private slots:
         QFETCH(bool, clickSortRaised);
         QFETCH(bool, sorted);
         auto grid = tableGrid();
-        QLineEdit elsewhere;
         if (setup == "off")
             grid->setClickSorting(false);
         if (setup == "nofocus") {
             grid->setFocusPolicy(Qt::NoFocus);
-            elsewhere.show();
-            QApplication::setActiveWindow(&elsewhere);
-            elsewhere.setFocus();
-            QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+            grid->clearFocus();
         }
         if (setup == "nofixed")
             grid->setFixedRows(0);
