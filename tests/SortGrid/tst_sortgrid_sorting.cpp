@@ -69,12 +69,16 @@ private slots:
         QFETCH(Qt::MouseButton, button);
         QFETCH(QString, order);
         auto grid = tableGrid();
+        int tags[6] = {};
+        for (int row = 1; row <= 5; ++row)
+            grid->setObjects(2, row, &tags[row]);
         const QStringList headings = rowTexts(*grid, 0);
         QTest::mouseClick(grid->viewport(), button, {}, cellCentre(*grid, 3, 0));
         QCOMPARE(headingOrder(*grid), order);
         QCOMPARE(rowTexts(*grid, 0), headings); // the heading row never moves
         for (int row = 1; row <= 5; ++row) {    // every row moved whole
             const QString n = grid->Cells(0, row).mid(1);
+            QCOMPARE(grid->Objects(2, row), static_cast<void*>(&tags[n.toInt()]));
             QCOMPARE(rowTexts(*grid, row).mid(4),
                      (QStringList{QStringLiteral("d") + n, QStringLiteral("e") + n}));
         }
