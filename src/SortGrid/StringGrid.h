@@ -181,7 +181,7 @@ private:
     void placeEditor();
     void focusMoved(QWidget* old, QWidget* now);
     bool ownsFocusWidget(const QWidget* widget) const;
-    template <typename Handler> void guarded(Handler&& handler);
+    void guarded(const std::function<void()>& handler);
     void pageScroll(Qt::Orientation bar, int action);
     void paintCell(QPainter& painter, int col, int row, const QRect& rect);
     void paintGridLines(QPainter& painter);
