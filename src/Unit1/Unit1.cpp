@@ -137,6 +137,11 @@ void TForm1::setForms(TForm3* summary, TForm2* about) {
 
 void TForm1::FormCreate() {
     THintConFont::install();
+    // The grid reports a failure of its own (a sort that fails, say) here rather than
+    // letting it unwind through Qt's event loop: the same box as every other error.
+    pelmora::SetGridErrorReport([](const std::exception& error) {
+        dialogs().error(errorBoxText(QString::fromUtf8(error.what())));
+    });
 }
 
 void TForm1::showEvent(QShowEvent* event) {
