@@ -1,6 +1,7 @@
 #include "Hitung.h"
 
 #include "Growth.h"
+#include "ModeFormulas.h"
 #include "NumberText.h"
 #include "RateSearch.h"
 
@@ -79,39 +80,23 @@ private:
         if (!includeTaxes_)
             return;
         // Recomputed and rewritten at every cell; the shares are added unrounded.
-        const double taxes = xm::store(xm::div(number(fields_.Edit1), f_.Frequency));
-        const double insurance = xm::store(xm::div(number(fields_.Edit2), f_.Frequency));
-        fields_.Edit3 = FormatNumber(taxes, FixedPattern::TwoDecimals, separator_);
-        fields_.Edit4 = FormatNumber(insurance, FixedPattern::TwoDecimals, separator_);
-        write(c, r, xm::add(xm::add(f_.Result, taxes), insurance), FixedPattern::TwoDecimals);
+        const PerPeriodShares shares = writePerPeriodShares(fields_, f_.Frequency, separator_);
+        write(c, r, shares.addedTo(f_.Result), FixedPattern::TwoDecimals);
     }
 
     void loanCell(int c, int r) {
         grow(f_.RatePercent);
-        f_.WorkFactor = f_.Growth;
-        f_.WorkValue =
-            xm::store(xm::div(xm::mul(xm::sub(f_.Growth, 1.0L), f_.Payment), f_.PeriodRate));
-        f_.Result = xm::store(xm::div(f_.WorkValue, f_.WorkFactor));
+        loanFromGrowth(f_);
         write(c, r, f_.Result, FixedPattern::TwoDecimals);
     }
 
     // At the stop, per reads "0" and no further cell is computed; this cell keeps its
     // previous text.
     bool periodCell(int c, int r) {
-        f_.PowerIndex = 1;
-        setPeriodRate(f_, f_.RatePercent);
-        f_.Growth = xm::store(xm::sub(1.0L, xm::div(xm::mul(f_.Loan, f_.PeriodRate), f_.Payment)));
-        f_.Growth = number(FormatNumber(f_.Growth, FixedPattern::TwelveDecimals, separator_));
-        if (f_.Growth == 0) {
+        if (!periodsFromPayment(f_, separator_)) {
             fields_.setPer("0", separator_);
-            f_.Growth = 1;
-            f_.StepFactor = 1;
             return false;
         }
-        f_.StepFactor = xm::store(xm::ln(f_.Growth));
-        f_.WorkFactor = xm::store(xm::ln(xm::add(1.0L, f_.PeriodRate)));
-        f_.WorkValue = -f_.StepFactor;
-        f_.Result = xm::store(xm::div(f_.WorkValue, f_.WorkFactor));
         write(c, r, f_.Result, FixedPattern::FourDecimals);
         return true;
     }

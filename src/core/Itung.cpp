@@ -1,6 +1,7 @@
 #include "Itung.h"
 
 #include "Growth.h"
+#include "ModeFormulas.h"
 #include "NumberText.h"
 #include "RateSearch.h"
 
@@ -95,32 +96,17 @@ private:
     // The computed amount goes to the loan text only; Loan keeps what was read.
     void loan() {
         growAtRate(f_, f_.RatePercent);
-        f_.WorkFactor = f_.Growth;
-        f_.WorkValue =
-            xm::store(xm::div(xm::mul(xm::sub(f_.Growth, 1.0L), f_.Payment), f_.PeriodRate));
-        f_.Result = xm::store(xm::div(f_.WorkValue, f_.WorkFactor));
+        loanFromGrowth(f_);
         fields_.loan = FormatNumber(f_.Result, FixedPattern::TwoDecimals, separator_);
     }
 
     // Returns false at the stop where the payment exactly covers one period's
     // interest: per reads "0" and nothing else is written.
     bool period() {
-        f_.PowerIndex = 1;
-        setPeriodRate(f_, f_.RatePercent);
-        f_.Growth = xm::store(xm::sub(1.0L, xm::div(xm::mul(f_.Loan, f_.PeriodRate), f_.Payment)));
-        // Through the 12-decimal text, so a remainder within half of 10^-12 of zero is
-        // zero: a payment that covers the interest up to rounding noise meets the stop.
-        f_.Growth = number(FormatNumber(f_.Growth, FixedPattern::TwelveDecimals, separator_));
-        if (f_.Growth == 0) {
+        if (!periodsFromPayment(f_, separator_)) {
             fields_.setPer("0", separator_);
-            f_.Growth = 1;
-            f_.StepFactor = 1;
             return false;
         }
-        f_.StepFactor = xm::store(xm::ln(f_.Growth));
-        f_.WorkFactor = xm::store(xm::ln(xm::add(1.0L, f_.PeriodRate)));
-        f_.WorkValue = -f_.StepFactor;
-        f_.Result = xm::store(xm::div(f_.WorkValue, f_.WorkFactor));
         // The per rule cuts the written "360.00" to "360" (truncation: 12.99 gives 12).
         fields_.setPer(FormatNumber(f_.Result, FixedPattern::TwoDecimals, separator_), separator_);
         return true;
@@ -152,15 +138,11 @@ private:
         fields_.Edit4 = std::string(1, '0');
         if (!includeTaxes_)
             return;
-        // Both annual texts are converted before either share is written.
-        const double taxes = xm::store(xm::div(number(fields_.Edit1), f_.Frequency));
-        const double insurance = xm::store(xm::div(number(fields_.Edit2), f_.Frequency));
-        fields_.Edit3 = FormatNumber(taxes, FixedPattern::TwoDecimals, separator_);
-        fields_.Edit4 = FormatNumber(insurance, FixedPattern::TwoDecimals, separator_);
+        const PerPeriodShares shares = writePerPeriodShares(fields_, f_.Frequency, separator_);
         f_.Result = number(fields_.pmt);
         // The unrounded shares are added, so 877.57 + 83.333.. + 83.333.. is 1044.24.
-        fields_.tot = FormatNumber(xm::add(xm::add(f_.Result, taxes), insurance),
-                                   FixedPattern::TwoDecimals, separator_);
+        fields_.tot =
+            FormatNumber(shares.addedTo(f_.Result), FixedPattern::TwoDecimals, separator_);
     }
 
     LoanFields& fields_;
