@@ -1,34 +1,16 @@
 #pragma once
 
-#include "Unit1/Dialogs.h"
-
-#include <QStringList>
-
-// Takes the place of the message boxes for the lifetime of a test: every notice and
-// every error box is recorded instead of shown.
-class DialogRecorder : public Dialogs {
-public:
-    DialogRecorder() { setDialogs(this); }
-    ~DialogRecorder() override { setDialogs(nullptr); }
-    DialogRecorder(const DialogRecorder&) = delete;
-    DialogRecorder& operator=(const DialogRecorder&) = delete;
-
-    void notice(const QString& text) override { notices << text; }
-    void error(const QString& text) override { errors << text; }
-    void clear() {
-        notices.clear();
-        errors.clear();
-    }
-
-    QStringList notices;
-    QStringList errors;
-};
+#include "Unit1/Unit1.h"
+#include "support/DialogRecorder.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTest>
+
+#include <memory>
 
 // Replaces a field's text the way a user does: select all, then type. Backspace empties
 // the field when `text` is empty.
@@ -55,3 +37,26 @@ inline void pickItem(QComboBox* list, int index) {
 inline void clickRadio(QAbstractButton* radio) {
     QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(8, radio->height() / 2));
 }
+
+// A fresh main window for every test function, shown and exposed, with the message
+// boxes recorded. Test classes derive from it and call openForm() in init() and
+// closeForm() in cleanup().
+class Form1Test : public QObject {
+protected:
+    void openForm() {
+        QLocale::setDefault(QLocale::c());
+        boxes = std::make_unique<DialogRecorder>();
+        form = std::make_unique<TForm1>();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    void closeForm() {
+        form.reset();
+        boxes.reset();
+        QLocale::setDefault(QLocale::c());
+    }
+
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<DialogRecorder> boxes;
+};

@@ -33,26 +33,12 @@ public slots:
     void open(const QUrl& url) { urls << url; }
 };
 
-class TestCommands : public QObject {
+class TestCommands : public Form1Test {
     Q_OBJECT
 
-    std::unique_ptr<TForm1> form;
-    std::unique_ptr<DialogRecorder> boxes;
-
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale::c()); }
-
-    void init() {
-        boxes = std::make_unique<DialogRecorder>();
-        form = std::make_unique<TForm1>();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    }
-
-    void cleanup() {
-        form.reset();
-        boxes.reset();
-    }
+    void init() { openForm(); }
+    void cleanup() { closeForm(); }
 
     void errorBoxText_data() {
         QTest::addColumn<QString>("message");

@@ -40,27 +40,12 @@ QStringList asList(const std::vector<std::string>& items) {
 
 } // namespace
 
-class TestForm1 : public QObject {
+class TestForm1 : public Form1Test {
     Q_OBJECT
 
-    std::unique_ptr<TForm1> form;
-    std::unique_ptr<DialogRecorder> boxes;
-
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale::c()); }
-
-    void init() {
-        boxes = std::make_unique<DialogRecorder>();
-        form = std::make_unique<TForm1>();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    }
-
-    void cleanup() {
-        form.reset();
-        boxes.reset();
-        QLocale::setDefault(QLocale::c());
-    }
+    void init() { openForm(); }
+    void cleanup() { closeForm(); }
 
     void startState() {
         QCOMPARE(form->windowTitle(), QString("Pelmora"));

@@ -40,11 +40,8 @@ QStringList body(const TForm1& form) {
 
 } // namespace
 
-class TestPanel : public QObject {
+class TestPanel : public Form1Test {
     Q_OBJECT
-
-    std::unique_ptr<TForm1> form;
-    std::unique_ptr<DialogRecorder> boxes;
 
     // Panel visible, toggle down and the menu's check mark, or none of the three.
     void verifyShown(bool shown, int hiddenWindowHeight) {
@@ -56,19 +53,8 @@ class TestPanel : public QObject {
     }
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale::c()); }
-
-    void init() {
-        boxes = std::make_unique<DialogRecorder>();
-        form = std::make_unique<TForm1>();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    }
-
-    void cleanup() {
-        form.reset();
-        boxes.reset();
-    }
+    void init() { openForm(); }
+    void cleanup() { closeForm(); }
 
     void showAndHideInStep() {
         const int hiddenHeight = form->height();

@@ -1,5 +1,5 @@
 #include "CupsServer.h"
-#include "DialogRecorder.h"
+#include "support/DialogRecorder.h"
 #include "PdfWords.h"
 #include "Unit1/Unit1.h"
 #include "Unit3/QuickPrint.h"

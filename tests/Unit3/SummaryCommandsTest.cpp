@@ -1,6 +1,6 @@
 // Show Summary, the grid cell summary and the quick print, driven through the main
 // window's own buttons, menu items and table with real mouse and key events.
-#include "DialogRecorder.h"
+#include "support/DialogRecorder.h"
 #include "QStringPrinter.h"
 #include "SortGrid/SortGrid.h"
 #include "Unit1/RadioGroup.h"

@@ -4,7 +4,8 @@
 
 #include <QStringList>
 
-// Records every notice and error box instead of showing it, for as long as it lives.
+// Takes the place of the message boxes for the lifetime of a test: every notice and
+// every error box is recorded instead of shown.
 class DialogRecorder : public Dialogs {
 public:
     DialogRecorder() { setDialogs(this); }
@@ -14,6 +15,10 @@ public:
 
     void notice(const QString& text) override { notices << text; }
     void error(const QString& text) override { errors << text; }
+    void clear() {
+        notices.clear();
+        errors.clear();
+    }
 
     QStringList notices;
     QStringList errors;
