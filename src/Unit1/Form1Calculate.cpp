@@ -5,6 +5,7 @@
 #include "Unit1/DecimalSeparator.h"
 #include "Unit1/Dialogs.h"
 #include "Unit1/RadioGroup.h"
+#include "core/Frequencies.h"
 #include "core/Hitung.h"
 #include "core/Itung.h"
 
@@ -169,10 +170,9 @@ void TForm1::perChange() {
 }
 
 void TForm1::ComboBox1Change() {
-    static const char* const kFrequencies[] = {"365", "360", "52", "26", "24", "12", "4", "2", "1"};
     const int index = ComboBox1ItemIndex();
-    if (index >= 0 && index < static_cast<int>(std::size(kFrequencies)))
-        frek->setText(QString::fromLatin1(kFrequencies[index]));
+    if (index >= 0 && index < static_cast<int>(pelmora::kFrequencyItems.size()))
+        frek->setText(QString::fromLatin1(pelmora::kFrequencyItems[index].frek));
 }
 
 void TForm1::RadioGroup4Click() {

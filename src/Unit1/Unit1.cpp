@@ -6,6 +6,7 @@
 #include "Unit1/Icons.h"
 #include "Unit1/NumericKeyFilter.h"
 #include "Unit1/RadioGroup.h"
+#include "core/Frequencies.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -193,11 +194,12 @@ void TForm1::buildLoanFields() {
 
     caption(1, "Frequency : ");
     ComboBox1 = dropDown(Panel4, QRect(kFieldX, row(1), 130, 21));
-    ComboBox1->addItems({"Daily 365", "Daily 360", "Weekly 52", "Biweekly 26", "Bimonthly 24",
-                         "Monthly 12", "Quarterly 4", "Biannually 2", "Annually 1"});
+    for (const pelmora::FrequencyItem& item : pelmora::kFrequencyItems)
+        ComboBox1->addItem(QString::fromLatin1(item.listText));
     ComboBox1->setCurrentIndex(-1);
-    ComboBox1->setEditText(QStringLiteral("Monthly 12"));
-    frek = field(1, "12");
+    const pelmora::FrequencyItem& start = pelmora::kFrequencyItems[pelmora::kStartFrequencyItem];
+    ComboBox1->setEditText(QString::fromLatin1(start.listText));
+    frek = field(1, start.frek);
     frek->hide();
 
     caption(2, "Period :");

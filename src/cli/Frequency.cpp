@@ -7,17 +7,11 @@ namespace pelmora::cli {
 
 namespace {
 
-const std::array<FrequencyChoice, 9> kChoices{{
-    {"daily365", "Daily 365", "365"},
-    {"daily360", "Daily 360", "360"},
-    {"weekly", "Weekly 52", "52"},
-    {"biweekly", "Biweekly 26", "26"},
-    {"bimonthly", "Bimonthly 24", "24"},
-    {"monthly", "Monthly 12", "12"},
-    {"quarterly", "Quarterly 4", "4"},
-    {"biannually", "Biannually 2", "2"},
-    {"annually", "Annually 1", "1"},
-}};
+// Option names of the frequency list's items, in the list's order.
+constexpr std::array<const char*, kFrequencyItems.size()> kOptionNames{
+    "daily365", "daily360",  "weekly",     "biweekly", "bimonthly",
+    "monthly",  "quarterly", "biannually", "annually",
+};
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -28,20 +22,17 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 
 } // namespace
 
-const std::array<FrequencyChoice, 9>& frequencyChoices() {
-    return kChoices;
-}
-
-const FrequencyChoice* findFrequency(std::string_view nameOrCount) {
-    for (const FrequencyChoice& choice : kChoices) {
-        if (equalsIgnoringCase(nameOrCount, choice.name) || nameOrCount == choice.frek)
-            return &choice;
+const FrequencyItem* findFrequency(std::string_view nameOrCount) {
+    for (std::size_t i = 0; i < kFrequencyItems.size(); ++i) {
+        if (equalsIgnoringCase(nameOrCount, kOptionNames[i]) ||
+            nameOrCount == kFrequencyItems[i].frek)
+            return &kFrequencyItems[i];
     }
     return nullptr;
 }
 
-const FrequencyChoice& startFrequency() {
-    return kChoices[5];
+const FrequencyItem& startFrequency() {
+    return kFrequencyItems[kStartFrequencyItem];
 }
 
 } // namespace pelmora::cli

@@ -1,25 +1,17 @@
 #pragma once
 
-#include <array>
+#include "core/Frequencies.h"
+
 #include <string_view>
 
 namespace pelmora::cli {
 
-// One entry of the window's frequency list: the option name, the list text the
-// summary shows ("Monthly 12") and the payments per year that go into frek.
-struct FrequencyChoice {
-    const char* name;
-    const char* listText;
-    const char* frek;
-};
+// The frequency list item an option names: by its name ("monthly", any letter case,
+// "daily365" and "daily360" for the two daily items) or by its payments per year
+// ("12"); nullptr when there is none.
+const FrequencyItem* findFrequency(std::string_view nameOrCount);
 
-const std::array<FrequencyChoice, 9>& frequencyChoices();
-
-// The entry with this name ("monthly", any letter case) or payments per year ("12");
-// nullptr when there is none.
-const FrequencyChoice* findFrequency(std::string_view nameOrCount);
-
-// The window starts on "Monthly 12".
-const FrequencyChoice& startFrequency();
+// The item the window starts on, "Monthly 12".
+const FrequencyItem& startFrequency();
 
 } // namespace pelmora::cli

@@ -19,7 +19,7 @@ struct CalculationOptions {
     std::optional<std::string> payment;
     std::optional<std::string> taxes;
     std::optional<std::string> insurance;
-    const FrequencyChoice* frequency = &startFrequency();
+    const FrequencyItem* frequency = &startFrequency();
 };
 
 struct Options {
