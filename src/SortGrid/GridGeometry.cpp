@@ -204,8 +204,18 @@ int TStringGrid::VisibleRowCount() const {
 }
 
 TGridCoord TStringGrid::maxTopLeft() const {
-    const int roomX = viewport()->width() - fixedExtent(fixedCols_, gridLineWidth_, colWidths_);
-    const int roomY = viewport()->height() - fixedExtent(fixedRows_, gridLineWidth_, rowHeights_);
+    // Where every line fits in the whole area inside the frame, nothing scrolls, whatever
+    // bars are showing now: a bar shown while the grid was smaller (a hidden panel lays
+    // it out late) would otherwise keep the viewport too small to let itself go.
+    const TGridCoord whole = lastFirstLines(contentsRect().size());
+    if (whole.X == fixedCols_ && whole.Y == fixedRows_)
+        return whole;
+    return lastFirstLines(viewport()->size());
+}
+
+TGridCoord TStringGrid::lastFirstLines(QSize area) const {
+    const int roomX = area.width() - fixedExtent(fixedCols_, gridLineWidth_, colWidths_);
+    const int roomY = area.height() - fixedExtent(fixedRows_, gridLineWidth_, rowHeights_);
     return {lastFirstLine(fixedCols_, colCount_, roomX, gridLineWidth_, colWidths_),
             lastFirstLine(fixedRows_, rowCount_, roomY, gridLineWidth_, rowHeights_)};
 }

@@ -189,6 +189,7 @@ private:
     int columnLeft(int col) const;
     int rowTop(int row) const;
     TGridCoord maxTopLeft() const;
+    TGridCoord lastFirstLines(QSize area) const;
     static TShiftState shiftState(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons);
 
     int colCount_ = 5;

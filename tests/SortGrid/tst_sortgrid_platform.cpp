@@ -88,14 +88,19 @@ private slots:
         QCOMPARE(col, -1);
     }
 
+    // The table's 593 x 153 holds all six rows and columns, also when the grid first had
+    // a smaller size that needed scroll bars (a hidden panel lays its grid out late).
     void resultTableFitsItsPanel() {
         TSortGrid grid;
         grid.setColCount(6);
         grid.setRowCount(6);
         grid.setDefaultColWidth(97);
-        grid.resize(593, 153);
+        grid.resize(100, 50);
         grid.show();
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QVERIFY(grid.verticalScrollBar()->isVisible());
+        grid.resize(593, 153);
+        QTRY_VERIFY(!grid.verticalScrollBar()->isVisible());
         QCOMPARE(grid.VisibleColCount(), 5);
         QCOMPARE(grid.VisibleRowCount(), 5);
         QVERIFY(!grid.verticalScrollBar()->isVisible());
