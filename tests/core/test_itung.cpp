@@ -24,6 +24,11 @@ struct ItungCase {
     std::string error = {};
 };
 
+// A failing or listed case is named by its label, not by a dump of its bytes.
+void PrintTo(const ItungCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
 // Start texts chosen so that a text the run must not touch is easy to see.
 LoanFields startFields() {
     LoanFields f;
