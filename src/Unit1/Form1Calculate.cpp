@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -123,7 +124,13 @@ void TForm1::writeFields(const pelmora::LoanFields& fields) {
     };
     write(loan, fields.loan);
     write(pmt, fields.pmt);
-    write(per, fields.per);
+    {
+        // The calculation wrote per through the per rule already; a text the rule
+        // refused came with the calculation's own error, which must be shown once,
+        // not a second time by perChange.
+        const QSignalBlocker perRuleApplied(per);
+        write(per, fields.per);
+    }
     write(rat, fields.rat);
     write(frek, fields.frek);
     write(tap, fields.tap);

@@ -27,8 +27,10 @@ bool NumericKeyFilter::eventFilter(QObject* watched, QEvent* event) {
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
     // Tab and Backtab move the focus; keys without a character (arrows, Delete, Home,
-    // a lone modifier) edit or move the cursor and are no typed characters at all.
-    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->text().isEmpty())
+    // a lone modifier) edit or move the cursor and are no typed characters at all. X11
+    // hands Delete the text DEL (U+007F); it still types nothing.
+    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
+        key->key() == Qt::Key_Delete || key->text().isEmpty())
         return false;
 
     const char separator = decimalSeparator();

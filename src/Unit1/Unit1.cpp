@@ -12,6 +12,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -69,6 +70,19 @@ QToolButton* speedButton(QWidget* parent, const QIcon& icon, const QString& hint
     return button;
 }
 
+// Enter in a list's edit part types nothing and picks nothing. Qt's editable list would
+// look the typed text up among the items and pick the match, turning typing into a pick.
+class EnterPicksNothing : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        return key == Qt::Key_Return || key == Qt::Key_Enter;
+    }
+};
+
 // An editable drop-down list that never completes or stores what the user types:
 // typed text is only ever the list's text, never a new item.
 QComboBox* dropDown(QWidget* parent, const QRect& geometry) {
@@ -76,6 +90,7 @@ QComboBox* dropDown(QWidget* parent, const QRect& geometry) {
     list->setEditable(true);
     list->setInsertPolicy(QComboBox::NoInsert);
     list->setCompleter(nullptr);
+    list->lineEdit()->installEventFilter(new EnterPicksNothing(list));
     list->setGeometry(geometry);
     return list;
 }

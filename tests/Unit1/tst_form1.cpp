@@ -170,6 +170,16 @@ private slots:
         QCOMPARE(form->tap->text(), QString()); // Enter calculates nothing
     }
 
+    // Delete types no character: it deletes, also where the window system hands it the
+    // text DEL (X11 does), and shows no notice.
+    void deleteKeyDeletes() {
+        form->loan->setCursorPosition(0);
+        QTest::sendKeyEvent(QTest::Click, form->loan, Qt::Key_Delete, QString(QChar(0x7f)),
+                            Qt::NoModifier);
+        QCOMPARE(form->loan->text(), QString("00000"));
+        QVERIFY(boxes->notices.isEmpty());
+    }
+
     void acceptedCharactersAndSeparator_data() {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("typed");
@@ -224,6 +234,17 @@ private slots:
         QCOMPARE(boxes->errors.size(), 1);
     }
 
+    // A calculated per that the per rule refuses (beyond the 32-bit range) ends Calculate
+    // with one error box: the rule already ran in the calculation.
+    void refusedCalculatedPerReportedOnce() {
+        clickRadio(form->RadioGroup1->button(2));
+        retype(form->loan, "100000000");
+        retype(form->pmt, "0.01");
+        retype(form->rat, "0.0000001");
+        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        QCOMPARE(boxes->errors, QStringList{"Invalid floating point operation."});
+    }
+
     void frequencyList() {
         pickItem(form->ComboBox1, 6);
         QCOMPARE(form->ComboBox1->currentText(), QString("Quarterly 4"));
@@ -233,6 +254,11 @@ private slots:
         // Free text typed into the list leaves frek alone.
         form->ComboBox1->lineEdit()->selectAll();
         QTest::keyClicks(form->ComboBox1->lineEdit(), "Every 3 days");
+        QCOMPARE(form->frek->text(), QString("365"));
+        // Typing an item's text and pressing Enter is still typing, not a pick.
+        form->ComboBox1->lineEdit()->selectAll();
+        QTest::keyClicks(form->ComboBox1->lineEdit(), "Quarterly 4");
+        QTest::keyClick(form->ComboBox1->lineEdit(), Qt::Key_Return);
         QCOMPARE(form->frek->text(), QString("365"));
         QVERIFY(boxes->notices.isEmpty());
     }
