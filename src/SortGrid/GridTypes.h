@@ -12,6 +12,18 @@ struct TGridCoord {
     friend bool operator==(const TGridCoord&, const TGridCoord&) = default;
 };
 
+// Where line index `i` ends up when the line at `from` moves to `to`: the lines in
+// between shift one place toward `from`.
+inline int movedLineIndex(int i, int from, int to) {
+    if (i == from)
+        return to;
+    if (from < to && i > from && i <= to)
+        return i - 1;
+    if (from > to && i >= to && i < from)
+        return i + 1;
+    return i;
+}
+
 // Inclusive cell rectangle (columns Left..Right, rows Top..Bottom).
 struct TGridRect {
     int Left = 0;

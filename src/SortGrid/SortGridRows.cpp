@@ -25,17 +25,7 @@ private:
     bool wasSet_;
 };
 
-// Where index `i` ends up when the line at `from` moves to `to`; -1 when it is deleted.
-int movedLine(int i, int from, int to) {
-    if (i == from)
-        return to;
-    if (from < to && i > from && i <= to)
-        return i - 1;
-    if (from > to && i >= to && i < from)
-        return i + 1;
-    return i;
-}
-
+// Where index `i` ends up when line `deleted` is deleted; -1 for that line itself.
 int deletedLine(int i, int deleted) {
     return i == deleted ? -1 : (i > deleted ? i - 1 : i);
 }
@@ -94,13 +84,13 @@ void TSortGrid::DeleteColumn(int col) {
 void TSortGrid::MoveRow(int from, int to) {
     EditorOptionPause pause(*this);
     TStringGrid::MoveRow(from, to);
-    savedRow_ = movedLine(savedRow_, from, to);
+    savedRow_ = movedLineIndex(savedRow_, from, to);
 }
 
 void TSortGrid::MoveColumn(int from, int to) {
     EditorOptionPause pause(*this);
     TStringGrid::MoveColumn(from, to);
-    savedCol_ = movedLine(savedCol_, from, to);
+    savedCol_ = movedLineIndex(savedCol_, from, to);
 }
 
 void TSortGrid::SwapRows(int a, int b) {

@@ -220,17 +220,6 @@ void TStringGrid::setObjects(int col, int row, void* object) {
 
 namespace {
 
-// Where index `i` ends up when the line at `from` is moved to `to`.
-int movedIndex(int i, int from, int to) {
-    if (i == from)
-        return to;
-    if (from < to && i > from && i <= to)
-        return i - 1;
-    if (from > to && i >= to && i < from)
-        return i + 1;
-    return i;
-}
-
 template <typename T> void moveItem(std::vector<T>& items, int from, int to) {
     T item = std::move(items[from]);
     items.erase(items.begin() + from);
@@ -247,8 +236,8 @@ void TStringGrid::MoveRow(int from, int to) {
     moveItem(cells_, from, to);
     moveItem(rowHeights_, from, to);
     // The current cell and the anchor stay with their rows' contents.
-    current_.Y = std::max(movedIndex(current_.Y, from, to), fixedRows_);
-    anchor_.Y = std::max(movedIndex(anchor_.Y, from, to), fixedRows_);
+    current_.Y = std::max(movedLineIndex(current_.Y, from, to), fixedRows_);
+    anchor_.Y = std::max(movedLineIndex(anchor_.Y, from, to), fixedRows_);
     clampTopLeft();
     updateScrollRanges();
     placeEditor();
@@ -263,8 +252,8 @@ void TStringGrid::MoveColumn(int from, int to) {
     for (auto& line : cells_)
         moveItem(line, from, to);
     moveItem(colWidths_, from, to);
-    current_.X = std::max(movedIndex(current_.X, from, to), fixedCols_);
-    anchor_.X = std::max(movedIndex(anchor_.X, from, to), fixedCols_);
+    current_.X = std::max(movedLineIndex(current_.X, from, to), fixedCols_);
+    anchor_.X = std::max(movedLineIndex(anchor_.X, from, to), fixedCols_);
     clampTopLeft();
     updateScrollRanges();
     placeEditor();
