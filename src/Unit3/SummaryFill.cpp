@@ -1,6 +1,7 @@
 #include "Unit3/SummaryFill.h"
 
 #include "core/NumberText.h"
+#include "core/Summary.h"
 
 namespace pelmora {
 
@@ -109,22 +110,31 @@ void summarizePeriodOrRate(SummaryTexts& fields, int cellField, const CellSelect
 } // namespace
 
 void fillSummary(SummaryTexts& fields, const SummarySources& sources, char decimalSeparator) {
-    const Numbers n(decimalSeparator);
-    edit(fields, 1) = sources.loan;
-    edit(fields, 2) = sources.frequency;
-    edit(fields, 3) = sources.per;
-    edit(fields, 4) = sources.rat;
-    edit(fields, 5) = sources.pmt;
-    edit(fields, 6) = sources.tot;
-    edit(fields, 7) = sources.loan;
-    edit(fields, 8) = sources.ip;
-    edit(fields, 9) = sources.tap;
-    edit(fields, 10) = sources.taxesPerPeriod;
-    edit(fields, 11) = sources.insurancePerPeriod;
-    const double taxes = n.read(sources.taxesPerPeriod);
-    const double insurance = n.read(sources.insurancePerPeriod);
-    edit(fields, 12) = n.fixed2(static_cast<double>(static_cast<long double>(taxes) + insurance));
-    edit(fields, 13) = sources.tot;
+    LoanFields window;
+    window.loan = sources.loan.toStdString();
+    window.per = sources.per.toStdString();
+    window.rat = sources.rat.toStdString();
+    window.pmt = sources.pmt.toStdString();
+    window.tot = sources.tot.toStdString();
+    window.ip = sources.ip.toStdString();
+    window.tap = sources.tap.toStdString();
+    window.Edit3 = sources.taxesPerPeriod.toStdString();
+    window.Edit4 = sources.insurancePerPeriod.toStdString();
+    SummaryFigures figures;
+    for (std::size_t i = 0; i < figures.size(); ++i)
+        figures[i] = fields[i].toStdString();
+    // What the fill wrote before an error stays written.
+    auto writeBack = [&] {
+        for (std::size_t i = 0; i < figures.size(); ++i)
+            fields[i] = QString::fromStdString(figures[i]);
+    };
+    try {
+        pelmora::fillSummary(figures, window, sources.frequency.toStdString(), decimalSeparator);
+    } catch (...) {
+        writeBack();
+        throw;
+    }
+    writeBack();
 }
 
 void summarizeCell(SummaryTexts& fields, ComputeMode mode, const CellSelection& selection,

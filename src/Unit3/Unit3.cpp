@@ -1,6 +1,7 @@
 #include "Unit3/Unit3.h"
 
 #include "Unit3/JpegImage.h"
+#include "core/Summary.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -20,6 +21,11 @@ QFont windowFont() {
     QFont font("Tahoma");
     font.setPixelSize(11);
     return font;
+}
+
+// The caption of summary row `index` (0 for Edit1's row), shared with pelmora-calc.
+QString caption(std::size_t index) {
+    return QString::fromLatin1(pelmora::kSummaryCaptions[index]);
 }
 
 } // namespace
@@ -43,21 +49,21 @@ TForm3::TForm3(QWidget* parent)
         Image1->setPixmap(QPixmap::fromImage(pelmora::decodeJpeg(picture.readAll())));
 
     const QString rule(22, QLatin1Char('_'));
-    Label1 = makeLabel("Amount Borrowed (Loan) :", 53, 16);
-    Label2 = makeLabel("Payment Frequency :", 77, 39);
-    Label3 = makeLabel("Period :", 143, 60);
-    Label4 = makeLabel("Annual Interest Rate :", 72, 84);
-    Label5 = makeLabel("Payment (P&I) :", 103, 106);
-    Label6 = makeLabel("Payment (P,I,T&I) :", 85, 128);
-    Label8 = makeLabel("Total Principal Paid :", 85, 158);
-    Label7 = makeLabel("Total Interest Paid :", 85, 180);
+    Label1 = makeLabel(caption(0), 53, 16);
+    Label2 = makeLabel(caption(1), 77, 39);
+    Label3 = makeLabel(caption(2), 143, 60);
+    Label4 = makeLabel(caption(3), 72, 84);
+    Label5 = makeLabel(caption(4), 103, 106);
+    Label6 = makeLabel(caption(5), 85, 128);
+    Label8 = makeLabel(caption(6), 85, 158);
+    Label7 = makeLabel(caption(7), 85, 180);
     Label15 = makeLabel(rule, 186, 185);
-    Label9 = makeLabel("Total Principal & Interest(P&I)  :", 28, 202);
-    Label10 = makeLabel("Total Taxes Paid :", 96, 231);
-    Label11 = makeLabel("Total Insurance Paid :", 77, 255);
+    Label9 = makeLabel(caption(8), 28, 202);
+    Label10 = makeLabel(caption(9), 96, 231);
+    Label11 = makeLabel(caption(10), 77, 255);
     Label14 = makeLabel(rule, 188, 261);
-    Label12 = makeLabel("Total Taxes & Insurance :", 58, 276);
-    Label13 = makeLabel("Total Paid over Term (P,I,T & I)  :", 21, 310);
+    Label12 = makeLabel(caption(11), 58, 276);
+    Label13 = makeLabel(caption(12), 21, 310);
 
     Edit1 = makeField(191, 12, 134);
     Edit2 = makeField(191, 34, 133);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/LoanFields.h"
+#include "core/Summary.h"
 
 #include <array>
 #include <string>
@@ -8,7 +8,7 @@
 namespace pelmora::cli {
 
 struct SummaryRow {
-    const char* caption; // the summary window's label, spacing kept exactly
+    const char* caption = ""; // the summary window's label, spacing kept exactly
     std::string value;
 };
 
