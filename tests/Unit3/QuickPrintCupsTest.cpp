@@ -1,9 +1,9 @@
 #include "CupsServer.h"
-#include "support/DialogRecorder.h"
 #include "PdfWords.h"
 #include "Unit1/Unit1.h"
 #include "Unit3/QuickPrint.h"
 #include "Unit3/Unit3.h"
+#include "support/DialogRecorder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -58,6 +58,21 @@ std::vector<PdfWord> printedWords() {
     return words;
 }
 
+// Where the default printer's device units land on the PDF page, in points: the
+// size of one unit, and the printable area's corner that the layout counts from.
+struct PagePoints {
+    double pointsPerUnit;
+    QPointF corner;
+};
+
+PagePoints defaultPrinterPage() {
+    QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+    const double pointsPerUnit = 72.0 / printer.resolution();
+    return {pointsPerUnit, QPointF(printer.pageRect(QPrinter::DevicePixel).topLeft() -
+                                   printer.paperRect(QPrinter::DevicePixel).topLeft()) *
+                               pointsPerUnit};
+}
+
 } // namespace
 
 TEST(QuickPrintOnCups, WithoutADefaultPrinterNothingIsPrintedAndTheErrorSaysWhy) {
@@ -81,11 +96,9 @@ TEST(QuickPrintOnCups, ThePageComesOutOfTheDefaultQueueLaidOutInDeviceUnits) {
     ASSERT_FALSE(words.empty());
     EXPECT_EQ(server->completedJobs(kQueue), before + 1);
 
-    QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
-    const double pointsPerUnit = 72.0 / printer.resolution();
-    const QPointF corner = QPointF(printer.pageRect(QPrinter::DevicePixel).topLeft() -
-                                   printer.paperRect(QPrinter::DevicePixel).topLeft()) *
-                           pointsPerUnit;
+    const PagePoints page = defaultPrinterPage();
+    const double pointsPerUnit = page.pointsPerUnit;
+    const QPointF corner = page.corner;
     const struct {
         const char* text;
         int x;
@@ -104,7 +117,7 @@ TEST(QuickPrintOnCups, ThePageComesOutOfTheDefaultQueueLaidOutInDeviceUnits) {
         const PdfWord* found = findPhrase(words, text.text, corner.x() + text.x * pointsPerUnit,
                                           corner.y() + text.y * pointsPerUnit, pointsPerUnit);
         EXPECT_NE(found, nullptr) << "\"" << text.text << "\" not at (" << text.x << ", " << text.y
-                                  << ") at " << printer.resolution() << " dpi";
+                                  << ") at " << 72.0 / pointsPerUnit << " dpi";
     }
     const auto [left, right] = ruleExtent(words, corner.y() + 600 * pointsPerUnit, pointsPerUnit);
     EXPECT_NEAR(left, corner.x() + 151 * pointsPerUnit, pointsPerUnit);
@@ -133,11 +146,9 @@ TEST(QuickPrintOnCups, ToolbarAndMenuPrintTheSameFiguresOnIdenticalPages) {
     const std::vector<PdfWord> fromMenu = printedWords();
     ASSERT_FALSE(fromToolbar.empty());
 
-    QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
-    const double pointsPerUnit = 72.0 / printer.resolution();
-    const QPointF corner = QPointF(printer.pageRect(QPrinter::DevicePixel).topLeft() -
-                                   printer.paperRect(QPrinter::DevicePixel).topLeft()) *
-                           pointsPerUnit;
+    const PagePoints page = defaultPrinterPage();
+    const double pointsPerUnit = page.pointsPerUnit;
+    const QPointF corner = page.corner;
     const struct {
         const char* text;
         int y;
