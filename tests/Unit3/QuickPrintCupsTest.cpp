@@ -2,11 +2,14 @@
 #include "PdfWords.h"
 #include "Unit1/Unit1.h"
 #include "Unit3/QuickPrint.h"
+#include "Unit3/ReportOutput.h"
 #include "Unit3/Unit3.h"
 #include "support/DialogRecorder.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +17,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -28,6 +32,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 
 // Prints through a real CUPS scheduler started by the test itself, into a PDF
@@ -62,6 +67,23 @@ std::vector<PdfWord> printedWords() {
     EXPECT_FALSE(words.empty()) << error.toStdString();
     return words;
 }
+
+// Answers Print… and Export as PDF… in place of a user.
+class AnsweredDialogs : public pelmora::ReportDialogs {
+public:
+    AnsweredDialogs() { pelmora::setReportDialogs(this); }
+    ~AnsweredDialogs() override { pelmora::setReportDialogs(nullptr); }
+    AnsweredDialogs(const AnsweredDialogs&) = delete;
+    AnsweredDialogs& operator=(const AnsweredDialogs&) = delete;
+
+    bool choosePrinter(QPrinter& printer, QWidget* parent) override {
+        return printAnswer && printAnswer(printer, parent);
+    }
+    QString choosePdfFile(QWidget*) override { return pdfFile; }
+
+    std::function<bool(QPrinter&, QWidget*)> printAnswer;
+    QString pdfFile;
+};
 
 // Every report job runs at 600 device units per inch: one unit in PDF points.
 constexpr double kPointsPerUnit = 72.0 / 600;
@@ -266,6 +288,62 @@ TEST(QuickPrintOnCups, ToolbarAndMenuPrintTheSameFiguresOnIdenticalPages) {
         EXPECT_EQ(fromToolbar[i].text, fromMenu[i].text) << "word " << i;
         EXPECT_DOUBLE_EQ(fromToolbar[i].xMin, fromMenu[i].xMin) << "word " << i;
         EXPECT_DOUBLE_EQ(fromToolbar[i].yMin, fromMenu[i].yMin) << "word " << i;
+    }
+}
+
+// Print… on the queue and Export as PDF… put every word where the quick print puts
+// it on the page out of the queue, to a hundredth of a point.
+TEST(QuickPrintOnCups, PrintDialogAndExportPlaceTheTextsAsTheQueuePrintsThem) {
+    useQueueAsDefault();
+    DialogRecorder boxes;
+    AnsweredDialogs answers;
+    TForm1 form1;
+    TForm3 form3;
+    form1.setForms(&form3, nullptr);
+    form1.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form1));
+    QTest::mouseClick(form1.BitBtn1, Qt::LeftButton); // Calculate
+
+    QTest::mouseClick(form1.SpeedButton1, Qt::LeftButton);
+    const std::vector<PdfWord> quick = printedWords();
+    QFile::remove(server->outputPath());
+
+    // The standard print dialog, with the queue picked in its printer list.
+    answers.printAnswer = [](QPrinter& printer, QWidget* parent) {
+        const std::unique_ptr<QPrintDialog> dialog = pelmora::makePrintDialog(printer, parent);
+        dialog->open();
+        auto* printers = dialog->findChild<QComboBox*>("printers");
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        if (!printers || !buttons || printers->findText(kQueue) < 0) {
+            ADD_FAILURE() << "the print dialog does not offer the queue " << kQueue.toStdString();
+            return false;
+        }
+        printers->setCurrentIndex(printers->findText(kQueue));
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        return dialog->result() == QDialog::Accepted;
+    };
+    const int before = server->completedJobs(kQueue);
+    form1.PrintDialog1->trigger();
+    const std::vector<PdfWord> fromDialog = printedWords();
+    EXPECT_EQ(server->completedJobs(kQueue), before + 1);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    answers.pdfFile = dir.filePath("exported.pdf");
+    form1.ExportPdf1->trigger();
+    QString error;
+    const std::vector<PdfWord> exported = readPdfWords(answers.pdfFile, &error);
+    EXPECT_TRUE(boxes.errors.isEmpty()) << boxes.errors.join('|').toStdString();
+
+    ASSERT_FALSE(quick.empty());
+    for (const auto& [name, other] :
+         {std::pair{"Print…", &fromDialog}, std::pair{"Export as PDF…", &exported}}) {
+        ASSERT_EQ(other->size(), quick.size()) << name;
+        for (size_t i = 0; i < quick.size(); ++i) {
+            EXPECT_EQ((*other)[i].text, quick[i].text) << name << ", word " << i;
+            EXPECT_NEAR((*other)[i].xMin, quick[i].xMin, 0.01) << name << ", word " << i;
+            EXPECT_NEAR((*other)[i].yMin, quick[i].yMin, 0.01) << name << ", word " << i;
+        }
     }
 }
 
