@@ -78,6 +78,8 @@ QPageLayout reportPdfLayout() {
 
 void printReportWithDialog(const SummaryTexts& values, QWidget* parent) {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    // Names the job in the queue and the dialog's proposed PDF file, as the export does.
+    printer->setDocName(QStringLiteral("Pelmora result"));
     // With no printer at all Qt starts on a PDF file; offer it the report's PDF page.
     if (printer->outputFormat() == QPrinter::PdfFormat)
         printer->setPageLayout(reportPdfLayout());
