@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -313,7 +314,10 @@ void TForm1::buildCommandArea() {
     BitBtn2->setGeometry(6, 162, 125, 32);
     BitBtn2->setToolTip(QStringLiteral("Click to show detail summary"));
     for (QPushButton* button : {BitBtn1, BitBtn2}) {
-        button->setAutoDefault(false); // Enter never presses Calculate
+        // Enter presses the focused button, as Space does. Outside a dialog an
+        // auto-default button is never pressed by Enter in a field: there is no default
+        // button.
+        button->setAutoDefault(true);
         button->setIconSize(QSize(16, 16));
     }
 }
@@ -497,6 +501,15 @@ void TForm1::connectHandlers() {
     connect(Graphic1, &QAction::triggered, this, on(&TForm1::Graphic1Click));
     connect(Help2, &QAction::triggered, this, on(&TForm1::SpeedButton5Click));
     connect(About1, &QAction::triggered, this, on(&TForm1::About1Click));
+
+    // F1 opens the help page and F10 the first menu, wherever the focus is in the
+    // window. They are keys of the window, not of the menu items, which show no
+    // shortcut.
+    auto* helpKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(helpKey, &QShortcut::activated, this, on(&TForm1::SpeedButton5Click));
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this,
+            [this] { menuBar()->setActiveAction(file1->menuAction()); });
 }
 
 pelmora::ComputeMode TForm1::computeMode() const {

@@ -91,6 +91,8 @@ TForm3::TForm3(QWidget* parent)
     }
 
     BitBtn1 = new QPushButton("Close Summary", this);
+    // Pressed by Enter while it has the focus, as by Space.
+    BitBtn1->setAutoDefault(true);
     BitBtn1->setGeometry(213, 358, 115, 25);
     connect(BitBtn1, &QPushButton::clicked, this, &TForm3::BitBtn1Click);
 
