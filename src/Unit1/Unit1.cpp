@@ -2,6 +2,7 @@
 
 #include "SortGrid/SortGrid.h"
 #include "Unit1/Dialogs.h"
+#include "Unit1/FieldColours.h"
 #include "Unit1/HintConFont.h"
 #include "Unit1/Icons.h"
 #include "Unit1/NumericKeyFilter.h"
@@ -54,13 +55,6 @@ QLineEdit* edit(QWidget* parent, const QString& text, const QRect& geometry) {
     return field;
 }
 
-void setColour(QLineEdit* field, const QColor& colour) {
-    QPalette palette = field->palette();
-    palette.setColor(QPalette::Base, colour);
-    field->setPalette(palette);
-}
-
-const QColor kYellow(255, 255, 0);
 
 QToolButton* speedButton(QWidget* parent, const QIcon& icon, const QString& hint, int x, int y) {
     auto* button = new QToolButton(parent);
@@ -245,7 +239,7 @@ void TForm1::buildLoanFields() {
 
     caption(4, "PMT (P&I) :");
     pmt = field(4, "");
-    setColour(pmt, kYellow);
+    setFieldColour(pmt, kOutputYellow);
     unit(4, "U.S.D");
 
     caption(5, "Total Amount Paid : ");
@@ -262,7 +256,7 @@ void TForm1::buildLoanFields() {
 
     for (QLineEdit* output : {tap, ip, tot}) {
         output->setReadOnly(true);
-        setColour(output, kYellow);
+        setFieldColour(output, kOutputYellow);
     }
     for (QLineEdit* number : {loan, per, rat, pmt})
         FilterNumericKey->watch(number);
@@ -294,7 +288,7 @@ void TForm1::buildTaxesArea() {
     Edit4 = edit(Panel5, QStringLiteral("0"), QRect(76, 180, 60, 21));
     for (QLineEdit* share : {Edit3, Edit4}) {
         share->setReadOnly(true);
-        setColour(share, kYellow);
+        setFieldColour(share, kOutputYellow);
         share->hide();
     }
 }

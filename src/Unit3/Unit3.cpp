@@ -110,6 +110,11 @@ QLabel* TForm3::makeLabel(const QString& caption, int left, int top) {
     auto* label = new QLabel(caption, this);
     // Plain text and no buddy: "&" shows as itself, never as an accelerator mark.
     label->setTextFormat(Qt::PlainText);
+    // The captions stand on the white picture, not on the window: they are black under
+    // every colour scheme, whose own text colour may be light.
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(palette);
     label->move(left, top);
     label->adjustSize();
     return label;
