@@ -8,6 +8,7 @@
 #include "Unit1/ShellCommands.h"
 #include "Unit1/Unit1.h"
 #include "Unit2/Unit2.h"
+#include "Unit3/Unit3.h"
 #include "core/CalcError.h"
 
 #include <QApplication>
@@ -17,6 +18,8 @@
 #include <QIcon>
 #include <QImage>
 #include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -38,6 +41,11 @@ void writeScript(const QString& path, const QString& body) {
 
 class TestCommands : public Form1Test {
     Q_OBJECT
+
+    static void activate(QWidget* window) {
+        QApplication::setActiveWindow(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+    }
 
 private slots:
     void init() { openForm(); }
@@ -292,6 +300,69 @@ private slots:
         loop.exec();
         QVERIFY(!timedOut);
         QVERIFY(boxes->notices.isEmpty());
+    }
+
+    // Enter presses the focused button as Space does; in a field it presses nothing.
+    void enterPressesTheFocusedButton() {
+        TForm3 summary;
+        TForm2 about(form.get());
+        form->setForms(&summary, &about);
+        activate(form.get());
+
+        form->BitBtn1->setFocus();
+        QTest::keyClick(form->BitBtn1, Qt::Key_Return);
+        QCOMPARE(form->pmt->text(), QString("100833.33"));
+
+        form->pmt->clear();
+        form->BitBtn2->setFocus();
+        QTest::keyClick(form->BitBtn2, Qt::Key_Enter);
+        QCOMPARE(form->pmt->text(), QString("100833.33"));
+        QVERIFY(summary.isVisible());
+        QCOMPARE(summary.Edit1->text(), QString("100000"));
+        // "Close Summary" holds the focus when the summary opens.
+        activate(&summary);
+        QTRY_COMPARE(QApplication::focusWidget(), summary.BitBtn1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(summary.isHidden());
+
+        form->About1->trigger();
+        activate(&about);
+        QTRY_COMPARE(QApplication::focusWidget(), about.SpeedButton1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(about.isHidden());
+
+        form->pmt->clear();
+        QTest::keyClick(form->per, Qt::Key_Return);
+        QCOMPARE(form->pmt->text(), QString());
+        QVERIFY(boxes->errors.isEmpty());
+        form->setForms(nullptr, nullptr);
+    }
+
+    // F1 opens the help page; F10 opens the menu bar's first menu. The menus keep their
+    // captions: no accelerator letters.
+    void helpAndMenuKeys() {
+        activate(form.get());
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler("file", &catcher, "open");
+        QTest::keyClick(form->loan, Qt::Key_F1);
+        QDesktopServices::unsetUrlHandler("file");
+        QCOMPARE(catcher.urls.size(), 1);
+        QCOMPARE(catcher.urls[0].toLocalFile(), shell::helpFilePath());
+
+        QTest::keyClick(form->loan, Qt::Key_F10);
+        QTRY_VERIFY(form->file1->isVisible());
+        QCOMPARE(form->menuBar()->activeAction(), form->file1->menuAction());
+        QTest::keyClick(form->file1, Qt::Key_Escape);
+        QTRY_VERIFY(!form->file1->isVisible());
+        QVERIFY(boxes->notices.isEmpty());
+
+        QStringList titles;
+        for (QAction* menu : form->menuBar()->actions()) {
+            titles << menu->text();
+            for (QAction* item : menu->menu()->actions())
+                QVERIFY2(!item->text().contains('&'), qPrintable(item->text()));
+        }
+        QCOMPARE(titles, (QStringList{"File", "View", "Help"}));
     }
 
     void hintWindow() {
