@@ -9,7 +9,7 @@
 // two states, always show their own pictures.
 namespace icons {
 
-QIcon printer();      // theme: document-print
+QIcon printer(); // theme: document-print
 QIcon table();
 QIcon calculator();   // theme: accessories-calculator
 QIcon questionMark(); // theme: help-contents

@@ -106,15 +106,13 @@ void openHelp() {
                              .arg(helpFileCandidates().join(QLatin1Char('\n'))));
         return;
     }
-    openDocument(page);
-}
-
-void openDocument(const QString& path) {
+    // xdg-open hands the page to the desktop's default viewer for HTML; the whole path
+    // is one argument, spaces included.
     const QString opener = QStringLiteral("xdg-open");
-    run(opener, {path}, [opener, path](const QString& reason) {
-        dialogs().notice(QStringLiteral("%1 %2 and could not open\n%3\nOpen it in a web browser "
-                                        "or another viewer instead.")
-                             .arg(opener, reason, path));
+    run(opener, {page}, [opener, page](const QString& reason) {
+        dialogs().notice(QStringLiteral("The help page could not be opened (%1 %2):\n%3\nOpen "
+                                        "it in a web browser instead.")
+                             .arg(opener, reason, page));
     });
 }
 

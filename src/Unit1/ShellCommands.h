@@ -27,11 +27,7 @@ QStringList helpFileCandidates();
 // The first of the candidates that exists, or an empty text when none does.
 QString helpFilePath();
 
-// Opens the help page in the desktop's viewer for HTML.
+// Opens the help page with xdg-open, in the desktop's default viewer for HTML.
 void openHelp();
-
-// Opens a document with xdg-open, the desktop's default handler for its type; the
-// whole path is one argument, spaces included.
-void openDocument(const QString& path);
 
 } // namespace shell

@@ -22,12 +22,12 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
-#include <QScopeGuard>
 #include <memory>
 
 // A shell script standing in for a desktop program: `body` runs with the arguments.
@@ -153,9 +153,8 @@ private slots:
         // One that fails is named in a notice.
         writeScript(dir.filePath("galculator"), "exit 3");
         QTest::mouseClick(form->SpeedButton4, Qt::LeftButton);
-        QTRY_COMPARE(boxes->notices,
-                     QStringList{"The calculator " + dir.filePath("galculator") +
-                                 " ended with status 3."});
+        QTRY_COMPARE(boxes->notices, QStringList{"The calculator " + dir.filePath("galculator") +
+                                                 " ended with status 3."});
         boxes->clear();
 
         // No calculator at all: the notice names every one looked for.
@@ -214,16 +213,18 @@ private slots:
         writeScript(opener, "exit 3");
         QTest::mouseClick(form->SpeedButton5, Qt::LeftButton);
         QTRY_COMPARE(boxes->notices,
-                     QStringList{"xdg-open ended with status 3 and could not open\n" + beside +
-                                 "\nOpen it in a web browser or another viewer instead."});
+                     QStringList{"The help page could not be opened (xdg-open ended with status "
+                                 "3):\n" +
+                                 beside + "\nOpen it in a web browser instead."});
         boxes->clear();
 
         // No xdg-open at all.
         QFile::remove(opener);
         QTest::mouseClick(form->SpeedButton5, Qt::LeftButton);
         QTRY_COMPARE(boxes->notices,
-                     QStringList{"xdg-open could not be started and could not open\n" + beside +
-                                 "\nOpen it in a web browser or another viewer instead."});
+                     QStringList{"The help page could not be opened (xdg-open could not be "
+                                 "started):\n" +
+                                 beside + "\nOpen it in a web browser instead."});
     }
 
     // Commands with a standard freedesktop name show the theme's icon; the others,
@@ -238,8 +239,8 @@ private slots:
         index.write("[Icon Theme]\nName=pelmoratest\nDirectories=16x16/actions\n\n"
                     "[16x16/actions]\nSize=16\nType=Fixed\n");
         index.close();
-        const QStringList standard = {"document-print", "accessories-calculator",
-                                      "help-contents", "help-about", "application-exit"};
+        const QStringList standard = {"document-print", "accessories-calculator", "help-contents",
+                                      "help-about", "application-exit"};
         QImage magenta(16, 16, QImage::Format_ARGB32);
         magenta.fill(Qt::magenta);
         for (const QString& name : standard)
@@ -280,8 +281,8 @@ private slots:
         for (const QString& theme : {QString("hicolor"), QString()}) {
             QIcon::setThemeName(theme);
             TForm1 plain;
-            for (QAction* action : {plain.Print1, plain.Graphic1, plain.Help2, plain.About1,
-                                    plain.Exit1}) {
+            for (QAction* action :
+                 {plain.Print1, plain.Graphic1, plain.Help2, plain.About1, plain.Exit1}) {
                 QVERIFY2(action->icon().name().isEmpty(), qPrintable(action->text()));
                 QVERIFY(!action->icon().pixmap(16).isNull());
             }

@@ -59,8 +59,8 @@ private slots:
         QVERIFY(form2.isVisible());
         auto later = std::make_unique<QWidget>();
         later->show();
-        for (QWidget* window : std::initializer_list<QWidget*>{&form1, &form2, &form3,
-                                                              later.get()}) {
+        for (QWidget* window :
+             std::initializer_list<QWidget*>{&form1, &form2, &form3, later.get()}) {
             QVERIFY(window->isWindow());
             QCOMPARE(window->windowIcon().cacheKey(), key);
         }
