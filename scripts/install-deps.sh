@@ -13,8 +13,6 @@ PACKAGES=(
   nlohmann-json3-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  # summary window picture
-  libjpeg-dev
   # fonts metric-compatible with the ones the windows ask for
   fonts-liberation fonts-wine fontconfig
   # calculator and help page are opened through the desktop

@@ -23,6 +23,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // A band or a sub-panel: a raised frame with its controls at fixed places, as the
@@ -84,15 +86,31 @@ public:
 };
 
 // An editable drop-down list that never completes or stores what the user types:
-// typed text is only ever the list's text, never a new item.
+// typed text is only ever the list's text, never a new item. A pick is the mouse on an
+// item of the open list or an arrow key (or the wheel); Qt's list would also pick the
+// item matching the typed text whenever its edit part finishes (Tab, a click elsewhere,
+// opening the list), which here is no choice at all, so that reaction is cut.
 QComboBox* dropDown(QWidget* parent, const QRect& geometry) {
     auto* list = new QComboBox(parent);
     list->setEditable(true);
     list->setInsertPolicy(QComboBox::NoInsert);
     list->setCompleter(nullptr);
+    QObject::disconnect(list->lineEdit(), SIGNAL(editingFinished()), list, nullptr);
     list->lineEdit()->installEventFilter(new EnterPicksNothing(list));
     list->setGeometry(geometry);
     return list;
+}
+
+// Moves a shown window up as far as needed for `growth` more pixels at its bottom to
+// stay on its screen's available area, but never above the area's top.
+void keepOnScreen(QWidget* window, int growth) {
+    if (!window->isVisible() || !window->screen())
+        return;
+    const QRect available = window->screen()->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    const int overflow = frame.bottom() + growth - available.bottom();
+    if (overflow > 0)
+        window->move(frame.left(), std::max(available.top(), frame.top() - overflow));
 }
 
 } // namespace
@@ -494,6 +512,8 @@ bool TForm1::panelVisible() const {
 }
 
 void TForm1::setPanelShown(bool shown) {
+    if (shown && Panel6->isHidden())
+        keepOnScreen(this, kPanelHeight);
     Panel6->setVisible(shown);
     SpeedButton2->setChecked(shown);
     multipleResultImage_ = shown ? 1 : 0;

@@ -18,7 +18,7 @@ constexpr const char* kUsage =
     "                    [--timing begin|end] [--extra AMOUNT[@FROM[-TO]]] [--lump N=AMOUNT]...\n"
     "                    [--format table|csv|json] [--decimal-separator C]\n"
     "       pelmora-calc --json [--decimal-separator C]\n"
-    "       pelmora-calc --help\n";
+    "       pelmora-calc --help | -h | --version\n";
 
 constexpr const char* kDetails = R"(
 Pelmora's loan calculation without its window. Computes the quantity MODE names, as
@@ -38,15 +38,17 @@ Calculate does in the main window, and prints the thirteen figures of the summar
   --insurance AMOUNT     annual insurance (default 1000); giving either of the two
                          adds the per-period taxes and insurance to the payment
   --decimal-separator C  the separator of number texts, read and written (default:
-                         the one of the LC_NUMERIC locale)
+                         the one of the LC_NUMERIC locale; with --json the full stop,
+                         so that a script's requests mean the same in every locale)
   --json                 answer JSON Lines requests on standard input (below)
   --schedule             print the amortization schedule instead (below)
-  --help                 show this text
+  --help, -h             show this text
+  --version              show the version and the licence
 
 Numbers are texts as the window's fields hold them: no thousands separator, the
-decimal separator as above. Notices go to standard error. Exit status: 0 done (also
-after a notice), 1 the calculation stopped with an error (message on standard
-error), 2 bad options.
+decimal separator as above. Notices and errors go to standard error, each message
+beginning with "pelmora-calc: ". Exit status: 0 done (also after a notice), 1 the
+calculation stopped with an error, 2 bad options.
 
 JSON Lines (--json): one request object per line, one response object per line,
 flushed after each. The calculation state carries over from request to request.
@@ -111,6 +113,10 @@ Options parseOptions(int argc, const char* const* argv) {
 
     for (int i = 1; i < argc; ++i) {
         const std::string_view text = argv[i];
+        if (text == "-h") { // the one short option, as most programs take it
+            options.help = true;
+            continue;
+        }
         if (text.substr(0, 2) != "--")
             throw UsageError("unexpected argument '" + std::string(text) + "'");
         const Argument argument = splitArgument(text);
@@ -135,6 +141,9 @@ Options parseOptions(int argc, const char* const* argv) {
         if (name == "--help") {
             flag();
             options.help = true;
+        } else if (name == "--version") {
+            flag();
+            options.version = true;
         } else if (name == "--json") {
             flag();
             options.json = true;
@@ -188,6 +197,13 @@ Options parseOptions(int argc, const char* const* argv) {
 
 std::string usageText() {
     return kUsage;
+}
+
+std::string versionText() {
+    return "pelmora-calc (Pelmora) " PELMORA_VERSION "\n"
+           "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+           "This is free software: you are free to change and redistribute it.\n"
+           "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
 std::string helpText() {

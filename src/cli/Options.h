@@ -25,6 +25,7 @@ struct CalculationOptions {
 
 struct Options {
     bool help = false;
+    bool version = false;
     bool json = false;
     std::optional<char> decimalSeparator;
     CalculationOptions calculation;
@@ -42,5 +43,7 @@ Options parseOptions(int argc, const char* const* argv);
 // The --help text; its first lines are the short usage shown after a bad option.
 std::string helpText();
 std::string usageText();
+// The --version text: the program, its version and its licence.
+std::string versionText();
 
 } // namespace pelmora::cli

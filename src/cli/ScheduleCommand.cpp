@@ -350,7 +350,7 @@ int runScheduleCommand(const CalculationOptions& calculation, const ScheduleOpti
         out << std::flush;
         return 0;
     } catch (const CalcError& error) {
-        err << error.what() << '\n' << std::flush;
+        err << "pelmora-calc: " << error.what() << '\n' << std::flush;
         return 1;
     }
 }

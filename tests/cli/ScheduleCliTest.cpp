@@ -133,7 +133,7 @@ TEST(ScheduleCli, BadInputIsRefusedWithItsMessage) {
         const char* label;
         Lines args;
         int exitCode;
-        const char* errStart; // the first line of standard error
+        const char* message; // the first line of standard error, after "pelmora-calc: "
     };
     const std::vector<Case> cases = {
         {"zero loan", {"--loan", "0"}, 1, "The loan must be more than 0.00"},
@@ -161,32 +161,26 @@ TEST(ScheduleCli, BadInputIsRefusedWithItsMessage) {
          1,
          "'100000000000000000' is too large an amount (at most 92233720368547758.07)"},
         {"amount not a number", {"--extra", "ten"}, 1, "'ten' is not a valid amount"},
-        {"bad timing",
-         {"--timing", "middle"},
-         2,
-         "pelmora-calc: --timing is begin or end, not 'middle'"},
-        {"bad format",
-         {"--format", "xml"},
-         2,
-         "pelmora-calc: --format is table, csv or json, not 'xml'"},
+        {"bad timing", {"--timing", "middle"}, 2, "--timing is begin or end, not 'middle'"},
+        {"bad format", {"--format", "xml"}, 2, "--format is table, csv or json, not 'xml'"},
         {"extra from 0",
          {"--extra", "5@0"},
          2,
-         "pelmora-calc: the extra '5@0' needs a payment number of 1 or more after @ "
+         "the extra '5@0' needs a payment number of 1 or more after @ "
          "(AMOUNT@FROM-TO)"},
         {"lump without its amount",
          {"--lump", "5"},
          2,
-         "pelmora-calc: the one-off extra '5' must be N=AMOUNT with a payment number N of 1 "
+         "the one-off extra '5' must be N=AMOUNT with a payment number N of 1 "
          "or more"},
         {"two recurring extras",
          {"--extra", "5", "--extra", "6"},
          2,
-         "pelmora-calc: --extra may be given once (use --lump for one-off extras)"},
+         "--extra may be given once (use --lump for one-off extras)"},
         {"with a mode",
          {"--mode", "loan"},
          2,
-         "pelmora-calc: --schedule reads --loan, --periods, --rate, --payment and --frequency; "
+         "--schedule reads --loan, --periods, --rate, --payment and --frequency; "
          "--mode, --taxes and --insurance do not go with it"},
     };
     for (const Case& c : cases) {
@@ -195,7 +189,7 @@ TEST(ScheduleCli, BadInputIsRefusedWithItsMessage) {
         EXPECT_EQ(run.out, "") << c.label;
         const Lines err = lines(run.err);
         ASSERT_FALSE(err.empty()) << c.label;
-        EXPECT_EQ(err[0], c.errStart) << c.label;
+        EXPECT_EQ(err[0], std::string("pelmora-calc: ") + c.message) << c.label;
     }
     // --json alone, since the loan options would meet its own refusal first.
     const RunResult json = runCalc({"--schedule", "--json"});
