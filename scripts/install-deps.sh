@@ -9,6 +9,8 @@ PACKAGES=(
   build-essential cmake pkg-config git
   # Qt 6 Widgets, PrintSupport and Test, with the platform plugins
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+  # the accessibility tests switch accessibility on through the platform layer
+  qt6-base-private-dev
   # core and command-line tool
   nlohmann-json3-dev
   # tests and benchmarks
