@@ -180,6 +180,7 @@ private:
     void nameControls();
     void connectHandlers();
     void chainTabOrder();
+    void nameListsByCaptions();
 
     void showPath();
     void hidePath();
