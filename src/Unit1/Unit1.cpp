@@ -398,6 +398,8 @@ void TForm1::buildMenu() {
     file1 = menuBar()->addMenu(QStringLiteral("File"));
     Calculate1 = file1->addAction(icons::sigma(), QStringLiteral("Calculate"));
     Print1 = file1->addAction(icons::printer(), QStringLiteral("Print result"));
+    PrintDialog1 = file1->addAction(QStringLiteral("Print\u2026"));
+    ExportPdf1 = file1->addAction(QStringLiteral("Export as PDF\u2026"));
     Exit1 = file1->addAction(icons::exit(), QStringLiteral("Exit"));
     View1 = menuBar()->addMenu(QStringLiteral("View"));
     Summary1 = View1->addAction(icons::book(), QStringLiteral("Summary"));
@@ -455,6 +457,8 @@ void TForm1::nameControls() {
         {file1, "file1"},
         {Calculate1, "Calculate1"},
         {Print1, "Print1"},
+        {PrintDialog1, "PrintDialog1"},
+        {ExportPdf1, "ExportPdf1"},
         {Exit1, "Exit1"},
         {View1, "View1"},
         {Summary1, "Summary1"},
@@ -522,6 +526,8 @@ void TForm1::connectHandlers() {
 
     connect(Calculate1, &QAction::triggered, this, on(&TForm1::Calculate1Click));
     connect(Print1, &QAction::triggered, this, on(&TForm1::SpeedButton1Click));
+    connect(PrintDialog1, &QAction::triggered, this, on(&TForm1::PrintDialog1Click));
+    connect(ExportPdf1, &QAction::triggered, this, on(&TForm1::ExportPdf1Click));
     connect(Exit1, &QAction::triggered, this, on(&TForm1::Exit1Click));
     connect(Summary1, &QAction::triggered, this, on(&TForm1::Summary1Click));
     connect(MultipleResult1, &QAction::triggered, this, on(&TForm1::MultipleResult1Click));

@@ -92,7 +92,7 @@ TEST(SummaryWindow, CaptionsAndPlacesAreTheLayoutsOwn) {
     EXPECT_EQ(form.Image1->geometry(), QRect(8, 8, 321, 345));
 }
 
-// The shipped picture is a plain white 45 x 35 JPEG, decoded by libjpeg and
+// The shipped picture is a plain white 45 x 35 JPEG, decoded by Qt's JPEG reader and
 // stretched over the panel, so the window shows white behind the labels.
 TEST(SummaryWindow, PictureIsTheWhiteJpegStretchedOverThePanel) {
     QFile file(":/unit3/white.jpg");
