@@ -12,6 +12,8 @@ PACKAGES=(
   # the application icon, drawn from its SVG (the summary picture's JPEG reader
   # comes with Qt's libqt6gui6)
   qt6-svg-dev
+  # the accessibility tests switch accessibility on through the platform layer
+  qt6-base-private-dev
   # core and command-line tool
   nlohmann-json3-dev
   # tests and benchmarks

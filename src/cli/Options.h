@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Frequency.h"
+#include "ScheduleOptions.h"
 
 #include "core/ComputeMode.h"
 
@@ -28,6 +29,7 @@ struct Options {
     bool json = false;
     std::optional<char> decimalSeparator;
     CalculationOptions calculation;
+    ScheduleOptions schedule;
 };
 
 // A command line that cannot be run; the message names the problem.

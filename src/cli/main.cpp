@@ -4,6 +4,7 @@
 #include "HumanForm.h"
 #include "JsonProtocol.h"
 #include "Options.h"
+#include "ScheduleCommand.h"
 
 #include <iostream>
 
@@ -34,6 +35,9 @@ int main(int argc, char** argv) {
     const char separator = options.decimalSeparator ? *options.decimalSeparator
                            : options.json           ? '.'
                                                     : localeDecimalSeparator();
+    if (options.schedule.requested)
+        return runScheduleCommand(options.calculation, options.schedule, separator, std::cout,
+                                  std::cerr);
     if (options.json) {
         runJsonLines(std::cin, std::cout, separator);
         return 0;
