@@ -13,6 +13,8 @@ PACKAGES=(
   nlohmann-json3-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # amortization schedule chart
+  qt6-charts-dev
   # summary window picture
   libjpeg-dev
   # fonts metric-compatible with the ones the windows ask for
