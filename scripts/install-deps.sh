@@ -14,7 +14,8 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # amortization schedule chart
-  qt6-charts-dev
+  # (its CMake package needs the OpenGL one, which Debian does not pull in)
+  qt6-charts-dev libqt6opengl6-dev
   # summary window picture
   libjpeg-dev
   # fonts metric-compatible with the ones the windows ask for

@@ -22,7 +22,8 @@ double plotted(pelmora::Money cents) {
 double plotted(std::chrono::year_month_day date) {
     const QDate day(static_cast<int>(date.year()), static_cast<int>(unsigned(date.month())),
                     static_cast<int>(unsigned(date.day())));
-    return static_cast<double>(day.startOfDay(QTimeZone::UTC).toMSecsSinceEpoch());
+    // Local midnight: the date axis shows its labels in local time.
+    return static_cast<double>(day.startOfDay().toMSecsSinceEpoch());
 }
 
 // A line drawn through at most about this many points: a balance falls smoothly, so
@@ -80,7 +81,11 @@ QChart* makeBalanceChart(const pelmora::ScheduleInputs& inputs,
     chart->addSeries(withExtras);
 
     auto* time = new QDateTimeAxis;
-    time->setFormat(QStringLiteral("yyyy"));
+    // Years label a long loan; a loan of a few years needs its months told apart.
+    const auto span = rows.empty() ? std::chrono::days{0}
+                                   : std::chrono::sys_days{schedule.totals.payoffDate} -
+                                         std::chrono::sys_days{inputs.loanDate};
+    time->setFormat(span.count() > 4 * 366 ? QStringLiteral("yyyy") : QStringLiteral("MMM yyyy"));
     time->setTickCount(6);
     auto* amount = new QValueAxis;
     amount->setLabelFormat(QStringLiteral("%.0f"));

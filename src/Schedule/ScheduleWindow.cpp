@@ -188,10 +188,10 @@ QWidget* ScheduleWindow::buildResults() {
     view->addTab(QStringLiteral("Every payment"));
     view->addTab(QStringLiteral("By year"));
     view->setDrawBase(false);
+    view->setExpanding(false);
     column->addWidget(view);
 
     table = new QTableView(upper);
-    table->setModel(paymentRows);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table->setAlternatingRowColors(true);
@@ -378,6 +378,8 @@ void ScheduleWindow::showTotals() {
         const int row = index / kTotalsColumns, column = 2 * (index % kTotalsColumns);
         totalsGrid_->addWidget(caption, row, column);
         totalsGrid_->addWidget(value, row, column + 1);
+        caption->show(); // at once, not when the layout gets round to it
+        value->show();
         totalsLabels_.emplace_back(caption, value);
     }
     for (std::size_t i = 0; i < totalsLabels_.size(); ++i) {
@@ -396,17 +398,23 @@ ScheduleTable& ScheduleWindow::shownTable() const {
 void ScheduleWindow::switchView(int index) {
     ScheduleTable& shown = index == 1 ? static_cast<ScheduleTable&>(*yearRows)
                                       : static_cast<ScheduleTable&>(*paymentRows);
-    QItemSelectionModel* oldSelection = table->selectionModel();
-    table->setModel(&shown);
-    delete oldSelection; // a view leaves its old selection model to the caller
-    // Widths from one sample text per column, not from the rows.
+    if (table->model() != &shown) {
+        QItemSelectionModel* oldSelection = table->selectionModel();
+        table->setModel(&shown);
+        delete oldSelection; // a view leaves its old selection model to the caller
+    }
+    // Widths from one sample text per column, not from the rows: counts, dates, amounts
+    // up to millions, and the note.
     const QFontMetrics metrics = table->fontMetrics();
     const QStringList titles = shown.columnTitles();
     for (int column = 0; column < titles.size(); ++column) {
-        const QString sample = shown.isNumeric(column) ? QStringLiteral("99999999.99")
-                                                       : QStringLiteral("9999-99-99");
+        QString sample = QStringLiteral("9999999.99");
+        if (column == 0)
+            sample = QStringLiteral("99999");
+        else if (!shown.isNumeric(column))
+            sample = QStringLiteral("9999-99-99");
         table->setColumnWidth(column, std::max(metrics.horizontalAdvance(sample),
                                                metrics.horizontalAdvance(titles[column])) +
-                                          24);
+                                          16);
     }
 }

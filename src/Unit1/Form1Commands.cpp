@@ -6,6 +6,7 @@
 #include "Unit2/Unit2.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 
 void TForm1::SpeedButton4Click() {
     shell::startDetached(shell::installedCalculator());
