@@ -1,7 +1,7 @@
 #include "Schedule/ScheduleCharts.h"
 
-#include <QBarCategoryAxis>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QDateTime>
 #include <QDateTimeAxis>
@@ -19,11 +19,12 @@ double plotted(pelmora::Money cents) {
     return static_cast<double>(cents) / 100.0;
 }
 
+// Noon UTC of the date, in the milliseconds a date axis takes. Noon keeps the date the
+// same when the axis shows it in any local time from UTC-12 to UTC+12; and the days
+// since 1970 cost nothing, where a local-time conversion reads the time zone each time.
 double plotted(std::chrono::year_month_day date) {
-    const QDate day(static_cast<int>(date.year()), static_cast<int>(unsigned(date.month())),
-                    static_cast<int>(unsigned(date.day())));
-    // Local midnight: the date axis shows its labels in local time.
-    return static_cast<double>(day.startOfDay().toMSecsSinceEpoch());
+    const auto days = std::chrono::sys_days{date}.time_since_epoch().count();
+    return (static_cast<double>(days) + 0.5) * 86'400'000.0;
 }
 
 // A line drawn through at most about this many points: a balance falls smoothly, so
@@ -122,10 +123,16 @@ QChart* makeYearChart(const pelmora::Schedule& schedule) {
     bars->setBarWidth(0.8);
     chart->addSeries(bars);
 
-    auto* yearAxis = new QBarCategoryAxis;
-    yearAxis->append(years);
-    if (years.size() > 12)
-        yearAxis->setLabelsAngle(-90);
+    // Bars stand at 0, 1, 2... on a value axis that names only every k-th year: a 40-year
+    // loan's forty labels side by side would overlap, and a category axis names them all.
+    auto* yearAxis = new QCategoryAxis;
+    const int count = static_cast<int>(years.size());
+    const int every = std::max(1, (count + 7) / 8);
+    for (int i = 0; i < count; i += every)
+        yearAxis->append(years[i], i);
+    yearAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    yearAxis->setRange(-0.5, count - 0.5);
+    yearAxis->setGridLineVisible(false);
     auto* amount = new QValueAxis;
     amount->setLabelFormat(QStringLiteral("%.0f"));
     chart->addAxis(yearAxis, Qt::AlignBottom);

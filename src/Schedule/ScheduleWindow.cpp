@@ -75,6 +75,7 @@ ScheduleWindow::ScheduleWindow(QWidget* parent) : QMainWindow(parent) {
     buildMenu();
     connectFields();
     resize(1180, 760);
+    loan->setFocus();
     recompute();
 }
 
@@ -180,9 +181,14 @@ QWidget* ScheduleWindow::buildResults() {
     QLabel* scheduleMessage = newMessage(upper);
     messages_[ScheduleField::Schedule] = scheduleMessage;
     column->addWidget(scheduleMessage);
-    totalsGrid_ = new QGridLayout;
+    // The totals keep the room of their three lines while there are none, so the table
+    // does not jump as a field turns bad and good again.
+    auto* totals = new QWidget(upper);
+    totalsGrid_ = new QGridLayout(totals);
+    totalsGrid_->setContentsMargins(0, 0, 0, 0);
     totalsGrid_->setHorizontalSpacing(14);
-    column->addLayout(totalsGrid_);
+    totals->setMinimumHeight(3 * (totals->fontMetrics().height() + totalsGrid_->verticalSpacing()));
+    column->addWidget(totals);
 
     view = new QTabBar(upper);
     view->addTab(QStringLiteral("Every payment"));
@@ -334,6 +340,12 @@ void ScheduleWindow::recompute() {
         showProblem(problem, read.lumpRows);
     if (!read.problems.empty()) {
         showSchedule(nullptr);
+        QLabel* waiting = messages_.at(ScheduleField::Schedule);
+        if (waiting->isHidden()) {
+            waiting->setText(QStringLiteral("The schedule follows once the fields marked in red "
+                                            "are mended."));
+            waiting->show();
+        }
         return;
     }
     try {
