@@ -25,7 +25,7 @@ QFont reportFont(int points, bool bold = false) {
 }
 
 constexpr double kGap = 6;         // between blocks, points
-constexpr double kCellPadding = 3; // inside a table cell, points
+constexpr double kCellPadding = 5; // inside a table cell, points
 
 struct TableLayout {
     QFont font = reportFont(8);

@@ -3,6 +3,9 @@
 #include "ScheduleTestSupport.h"
 
 #include <QClipboard>
+#include <QComboBox>
+#include <QPrintDialog>
+#include <QTimer>
 #include <QDateEdit>
 #include <QFile>
 #include <QProcess>
@@ -197,6 +200,39 @@ private slots:
         QCOMPARE(pages.size(), pdfPageCount(answers->printPath));
         QCOMPARE(pages[1].first(), kHeader);
         QCOMPARE(pages.last().last(), QString("Page %1 of %1").arg(pages.size()));
+    }
+
+    // The real print dialog, answered as a user without any printer does: its print to
+    // file, into a PDF of the name typed into the dialog.
+    void printToFileThroughQtsPrintDialog() {
+        calculate("100000", "12", "12");
+        ScheduleWindow* window = openSchedule();
+        QVERIFY(window);
+        answers.reset(); // Qt's own dialogs from here on
+        const QString path = files->filePath("dialog.pdf");
+        bool answered = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            // Qt's dialog lists the printers, then "Print to File (PDF)" last.
+            auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+            auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+            if (!printers || !fileName) {
+                dialog->reject();
+                return;
+            }
+            printers->setCurrentIndex(printers->count() - 1);
+            fileName->setText(path);
+            answered = true;
+            dialog->accept();
+        });
+        window->Print->trigger();
+        QVERIFY(answered);
+        QCOMPARE(boxes->errors, QStringList());
+        const QList<QStringList> pages = pdfPages(path);
+        QCOMPARE(pages.size(), 2);
+        QCOMPARE(pages[1].first(), kHeader);
     }
 
     // Copy takes the selected rows, or all of them, as tab-separated lines under the
