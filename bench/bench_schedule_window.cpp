@@ -1,6 +1,6 @@
-// The schedule window on a 40-year daily loan (14,600 payments scheduled), headless: how long it takes
-// to open with its table, totals and charts painted, to follow one keystroke, and to
-// scroll the table a page; beside them, the engine alone on the same loan as the yardstick.
+// The schedule window on a 40-year daily loan (14,600 payments scheduled), headless: how long it
+// takes to open with its table, totals and charts painted, to follow one keystroke, and to scroll
+// the table a page; beside them, the engine alone on the same loan as the yardstick.
 #include "Schedule/ScheduleWindow.h"
 
 #include <QApplication>

@@ -12,8 +12,8 @@ public:
     virtual ~FileDialogs() = default;
     // The file to write, or an empty text when the user cancelled. `filter` is a Qt
     // name filter ("CSV files (*.csv)"); `suggested` the proposed file name.
-    virtual QString saveFileName(QWidget* parent, const QString& caption,
-                                 const QString& suggested, const QString& filter) = 0;
+    virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& suggested,
+                                 const QString& filter) = 0;
     // Lets the user choose and set up the printer (the standard print dialog, with its
     // print-to-file); false when the user cancelled.
     virtual bool choosePrinter(QWidget* parent, QPrinter& printer) = 0;

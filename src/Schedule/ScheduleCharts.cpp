@@ -59,8 +59,7 @@ QChart* newChart(const QString& title) {
 
 } // namespace
 
-QChart* makeBalanceChart(const pelmora::ScheduleInputs& inputs,
-                         const pelmora::Schedule& schedule) {
+QChart* makeBalanceChart(const pelmora::ScheduleInputs& inputs, const pelmora::Schedule& schedule) {
     QChart* chart = newChart(QStringLiteral("Balance"));
     const auto& rows = schedule.rows;
     QLineSeries* withExtras = balanceLine(
@@ -74,8 +73,8 @@ QChart* makeBalanceChart(const pelmora::ScheduleInputs& inputs,
             QStringLiteral("Without extras"), inputs.loan, inputs.loanDate, balances.size(),
             [&](std::size_t i) { return balances[i]; },
             [&](std::size_t i) {
-                return pelmora::paymentDate(inputs.loanDate, inputs.paymentsPerYear,
-                                            inputs.timing, static_cast<int>(i) + 1);
+                return pelmora::paymentDate(inputs.loanDate, inputs.paymentsPerYear, inputs.timing,
+                                            static_cast<int>(i) + 1);
             });
         chart->addSeries(without);
     }

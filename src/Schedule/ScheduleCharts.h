@@ -9,8 +9,7 @@ class QChart;
 
 // The balance owed over time, from the loan date to the payoff, and with extras the
 // balance the same loan would have without them.
-QChart* makeBalanceChart(const pelmora::ScheduleInputs& inputs,
-                         const pelmora::Schedule& schedule);
+QChart* makeBalanceChart(const pelmora::ScheduleInputs& inputs, const pelmora::Schedule& schedule);
 
 // Per calendar year, the interest, the principal and the extra paid, stacked.
 QChart* makeYearChart(const pelmora::Schedule& schedule);

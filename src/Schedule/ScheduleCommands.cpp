@@ -123,8 +123,9 @@ void ScheduleWindow::exportCsv() {
             QStringLiteral("CSV files (*.csv)"));
         if (path.isEmpty())
             return;
-        const std::string csv = pelmora::scheduleCsv(
-            *schedule_, years ? pelmora::ScheduleView::ByYear : pelmora::ScheduleView::EveryPayment);
+        const std::string csv =
+            pelmora::scheduleCsv(*schedule_, years ? pelmora::ScheduleView::ByYear
+                                                   : pelmora::ScheduleView::EveryPayment);
         saveFile(path, [&](QIODevice& file) {
             return file.write(csv.data(), static_cast<qint64>(csv.size())) ==
                    static_cast<qint64>(csv.size());

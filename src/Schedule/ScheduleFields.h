@@ -29,9 +29,9 @@ struct ScheduleFieldTexts {
 
 struct ReadSchedule {
     pelmora::ScheduleInputs inputs;
-    // Every problem found, at most one per field (per one-off row for the lumps). Texts
-    // that do not read are reported first; the engine's checks run only once every text
-    // reads, so that no message rests on a value the user did not give.
+    // Every problem found. While a text does not read, only such problems are told; the
+    // engine's checks run once every text reads, so no message rests on a value the user
+    // did not give.
     std::vector<pelmora::ScheduleProblem> problems;
     // For each entry of inputs.lumps, the row of the one-off list it came from.
     std::vector<int> lumpRows;

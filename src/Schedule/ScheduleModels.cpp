@@ -26,8 +26,7 @@ QString moneyText(pelmora::Money cents, char separator) {
     return withSeparator(pelmora::formatMoney(cents), separator);
 }
 
-void PaymentTable::setSchedule(std::shared_ptr<const pelmora::Schedule> schedule,
-                               char separator) {
+void PaymentTable::setSchedule(std::shared_ptr<const pelmora::Schedule> schedule, char separator) {
     beginResetModel();
     schedule_ = std::move(schedule);
     separator_ = separator;
@@ -44,8 +43,7 @@ QStringList PaymentTable::columnTitles() const {
 }
 
 QString PaymentTable::cellText(int row, int column) const {
-    if (row < 0 || row >= rowCount() || column < 0 ||
-        column >= static_cast<int>(cached_.size()))
+    if (row < 0 || row >= rowCount() || column < 0 || column >= static_cast<int>(cached_.size()))
         return {};
     if (row != cachedRow_) {
         cached_ = pelmora::scheduleRowTexts(schedule_->rows[static_cast<std::size_t>(row)]);
@@ -75,8 +73,7 @@ QStringList YearTable::columnTitles() const {
 }
 
 QString YearTable::cellText(int row, int column) const {
-    if (row < 0 || row >= rowCount() || column < 0 ||
-        column >= static_cast<int>(cached_.size()))
+    if (row < 0 || row >= rowCount() || column < 0 || column >= static_cast<int>(cached_.size()))
         return {};
     if (row != cachedRow_) {
         cached_ = pelmora::scheduleYearTexts(schedule_->years[static_cast<std::size_t>(row)]);

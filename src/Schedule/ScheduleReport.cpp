@@ -89,8 +89,7 @@ double drawLines(QPainter& painter, double y, double width, const QString& headi
                  const ReportFigures::Lines& lines) {
     painter.setFont(reportFont(11, true));
     const double headingHeight = QFontMetricsF(painter.font()).height();
-    painter.drawText(QRectF(0, y, width, headingHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     heading);
+    painter.drawText(QRectF(0, y, width, headingHeight), Qt::AlignLeft | Qt::AlignVCenter, heading);
     y += headingHeight + 2;
     const QFont font = reportFont(9);
     painter.setFont(font);

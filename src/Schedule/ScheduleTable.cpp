@@ -13,8 +13,8 @@ QVariant ScheduleTable::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         return cellText(index.row(), index.column());
     case Qt::TextAlignmentRole:
-        return QVariant::fromValue(
-            Qt::AlignVCenter | (isNumeric(index.column()) ? Qt::AlignRight : Qt::AlignLeft));
+        return QVariant::fromValue(Qt::AlignVCenter |
+                                   (isNumeric(index.column()) ? Qt::AlignRight : Qt::AlignLeft));
     default:
         return {};
     }

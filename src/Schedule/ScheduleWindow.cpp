@@ -318,8 +318,8 @@ void ScheduleWindow::recompute() {
     texts.rate = text(rate);
     texts.payment = text(payment);
     texts.loanDate = calendarDate(loanDate->date());
-    texts.timing = timing->currentIndex() == 1 ? pelmora::PaymentTiming::Begin
-                                               : pelmora::PaymentTiming::End;
+    texts.timing =
+        timing->currentIndex() == 1 ? pelmora::PaymentTiming::Begin : pelmora::PaymentTiming::End;
     texts.extraAmount = text(extraAmount);
     texts.extraFrom = text(extraFrom);
     texts.extraTo = text(extraTo);

@@ -355,9 +355,9 @@ void TForm1::buildMenu() {
     Summary1 = View1->addAction(icons::book(), QStringLiteral("Summary"));
     MultipleResult1 = View1->addAction(icons::redCross(), QStringLiteral("Multiple Result"));
     Graphic1 = View1->addAction(icons::calculator(), QStringLiteral("Calculator"));
-    AmortizationSchedule1 = View1->addAction(
-        QIcon::fromTheme(QStringLiteral("x-office-spreadsheet"), icons::table()),
-        QStringLiteral("Amortization Schedule"));
+    AmortizationSchedule1 =
+        View1->addAction(QIcon::fromTheme(QStringLiteral("x-office-spreadsheet"), icons::table()),
+                         QStringLiteral("Amortization Schedule"));
     AmortizationSchedule1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     Help1 = menuBar()->addMenu(QStringLiteral("Help"));
     Help2 = Help1->addAction(icons::questionMark(), QStringLiteral("Help"));

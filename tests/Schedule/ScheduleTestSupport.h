@@ -6,8 +6,8 @@
 #include "Unit1/TestSupport.h"
 
 #include <QApplication>
-#include <QPushButton>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
 

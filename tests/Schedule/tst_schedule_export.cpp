@@ -4,30 +4,31 @@
 
 #include <QClipboard>
 #include <QComboBox>
-#include <QPrintDialog>
-#include <QTimer>
 #include <QDateEdit>
 #include <QFile>
+#include <QPrintDialog>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
 // 100000 over 12 months at 12 %, taken on 2026-01-31: worked out apart from the program.
-const char* const kYearCsv = "No.,Date,Payment,Interest,Principal,Extra,Balance,Interest so far,Note\r\n"
-                             "1,2026-02-28,8884.88,1000.00,7884.88,0.00,92115.12,1000.00,\r\n"
-                             "2,2026-03-31,8884.88,921.15,7963.73,0.00,84151.39,1921.15,\r\n"
-                             "3,2026-04-30,8884.88,841.51,8043.37,0.00,76108.02,2762.66,\r\n"
-                             "4,2026-05-31,8884.88,761.08,8123.80,0.00,67984.22,3523.74,\r\n"
-                             "5,2026-06-30,8884.88,679.84,8205.04,0.00,59779.18,4203.58,\r\n"
-                             "6,2026-07-31,8884.88,597.79,8287.09,0.00,51492.09,4801.37,\r\n"
-                             "7,2026-08-31,8884.88,514.92,8369.96,0.00,43122.13,5316.29,\r\n"
-                             "8,2026-09-30,8884.88,431.22,8453.66,0.00,34668.47,5747.51,\r\n"
-                             "9,2026-10-31,8884.88,346.68,8538.20,0.00,26130.27,6094.19,\r\n"
-                             "10,2026-11-30,8884.88,261.30,8623.58,0.00,17506.69,6355.49,\r\n"
-                             "11,2026-12-31,8884.88,175.07,8709.81,0.00,8796.88,6530.56,\r\n"
-                             "12,2027-01-31,8884.85,87.97,8796.88,0.00,0.00,6618.53,\r\n";
+const char* const kYearCsv =
+    "No.,Date,Payment,Interest,Principal,Extra,Balance,Interest so far,Note\r\n"
+    "1,2026-02-28,8884.88,1000.00,7884.88,0.00,92115.12,1000.00,\r\n"
+    "2,2026-03-31,8884.88,921.15,7963.73,0.00,84151.39,1921.15,\r\n"
+    "3,2026-04-30,8884.88,841.51,8043.37,0.00,76108.02,2762.66,\r\n"
+    "4,2026-05-31,8884.88,761.08,8123.80,0.00,67984.22,3523.74,\r\n"
+    "5,2026-06-30,8884.88,679.84,8205.04,0.00,59779.18,4203.58,\r\n"
+    "6,2026-07-31,8884.88,597.79,8287.09,0.00,51492.09,4801.37,\r\n"
+    "7,2026-08-31,8884.88,514.92,8369.96,0.00,43122.13,5316.29,\r\n"
+    "8,2026-09-30,8884.88,431.22,8453.66,0.00,34668.47,5747.51,\r\n"
+    "9,2026-10-31,8884.88,346.68,8538.20,0.00,26130.27,6094.19,\r\n"
+    "10,2026-11-30,8884.88,261.30,8623.58,0.00,17506.69,6355.49,\r\n"
+    "11,2026-12-31,8884.88,175.07,8709.81,0.00,8796.88,6530.56,\r\n"
+    "12,2027-01-31,8884.85,87.97,8796.88,0.00,0.00,6618.53,\r\n";
 
 QByteArray fileBytes(const QString& path) {
     QFile file(path);
@@ -37,7 +38,8 @@ QByteArray fileBytes(const QString& path) {
 // The PDF's pages as pdftotext lays them out, each line's blanks squeezed to one.
 QList<QStringList> pdfPages(const QString& path) {
     QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    pdftotext.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-layout"), path, QStringLiteral("-")});
     if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0)
         return {};
     QList<QStringList> pages;
@@ -251,11 +253,13 @@ private slots:
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rowCentre(1));
         QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ShiftModifier, rowCentre(3));
         QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(QApplication::clipboard()->text(),
-                 QString("No.\tDate\tPayment\tInterest\tPrincipal\tExtra\tBalance\tInterest so far\tNote\n"
-                         "2\t2026-03-31\t8884.88\t921.15\t7963.73\t0.00\t84151.39\t1921.15\t\n"
-                         "3\t2026-04-30\t8884.88\t841.51\t8043.37\t0.00\t76108.02\t2762.66\t\n"
-                         "4\t2026-05-31\t8884.88\t761.08\t8123.80\t0.00\t67984.22\t3523.74\t\n"));
+        QCOMPARE(
+            QApplication::clipboard()->text(),
+            QString(
+                "No.\tDate\tPayment\tInterest\tPrincipal\tExtra\tBalance\tInterest so far\tNote\n"
+                "2\t2026-03-31\t8884.88\t921.15\t7963.73\t0.00\t84151.39\t1921.15\t\n"
+                "3\t2026-04-30\t8884.88\t841.51\t8043.37\t0.00\t76108.02\t2762.66\t\n"
+                "4\t2026-05-31\t8884.88\t761.08\t8123.80\t0.00\t67984.22\t3523.74\t\n"));
 
         // With nothing selected, every row. By year, in a comma locale: the window's texts.
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));

@@ -82,7 +82,9 @@ TEST(ScheduleFields, ProblemsByField) {
          },
          "0/-1 '1e5' is not a valid amount\n1/-1 'x' is not a valid floating point value\n"},
         {"lump row told by its index",
-         [](ScheduleFieldTexts& t) { t.lumps = {{"", ""}, {"2", "a"}}; },
+         [](ScheduleFieldTexts& t) {
+             t.lumps = {{"", ""}, {"2", "a"}};
+         },
          "10/0 'a' is not a valid amount\n"},
         {"everything reads: the engine's checks",
          [](ScheduleFieldTexts& t) {

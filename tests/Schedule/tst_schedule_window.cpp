@@ -21,9 +21,12 @@ QStringList labelTexts(const QWidget& window) {
 
 QLineEdit* fieldNamed(ScheduleWindow& window, const QString& name) {
     const std::pair<const char*, QLineEdit*> fields[] = {
-        {"loan", window.loan},           {"payments", window.payments},
-        {"rate", window.rate},           {"payment", window.payment},
-        {"extraAmount", window.extraAmount}, {"extraFrom", window.extraFrom},
+        {"loan", window.loan},
+        {"payments", window.payments},
+        {"rate", window.rate},
+        {"payment", window.payment},
+        {"extraAmount", window.extraAmount},
+        {"extraFrom", window.extraFrom},
         {"extraTo", window.extraTo},
     };
     for (const auto& [fieldName, field] : fields)
@@ -70,8 +73,8 @@ private slots:
         QCOMPARE(rowText(*window, 11), QString("12 2027-01-31 8884.85 87.97 8796.88 0.00 "
                                                "0.00 6618.53"));
         const QStringList shown = labelTexts(*window);
-        for (const char* total : {"Total interest", "6618.53", "Total paid", "106618.53",
-                                  "Payoff date", "2027-01-31"})
+        for (const char* total :
+             {"Total interest", "6618.53", "Total paid", "106618.53", "Payoff date", "2027-01-31"})
             QVERIFY2(shown.contains(QString::fromLatin1(total)), total);
 
         // Chosen again after another Calculate: the same window takes the new figures and
@@ -109,24 +112,36 @@ private slots:
         QTest::addColumn<int>("problemField");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("mended");
-        QTest::newRow("loan not an amount") << "loan" << "12-" << int(ScheduleField::Loan)
-                                            << "'12-' is not a valid amount" << "100000";
-        QTest::newRow("loan zero") << "loan" << "0" << int(ScheduleField::Loan)
-                                   << "The loan must be more than 0.00" << "100000";
-        QTest::newRow("negative rate") << "rate" << "-1" << int(ScheduleField::Rate)
-                                       << "The rate must not be negative" << "12";
-        QTest::newRow("payments not whole") << "payments" << "12.5" << int(ScheduleField::Payments)
-                                            << "'12.5' is not a whole number" << "12";
+        QTest::newRow("loan not an amount")
+            << "loan"
+            << "12-" << int(ScheduleField::Loan) << "'12-' is not a valid amount"
+            << "100000";
+        QTest::newRow("loan zero")
+            << "loan"
+            << "0" << int(ScheduleField::Loan) << "The loan must be more than 0.00"
+            << "100000";
+        QTest::newRow("negative rate")
+            << "rate"
+            << "-1" << int(ScheduleField::Rate) << "The rate must not be negative"
+            << "12";
+        QTest::newRow("payments not whole")
+            << "payments"
+            << "12.5" << int(ScheduleField::Payments) << "'12.5' is not a whole number"
+            << "12";
         QTest::newRow("payment below the interest")
-            << "payment" << "999.99" << int(ScheduleField::Payment)
+            << "payment"
+            << "999.99" << int(ScheduleField::Payment)
             << "The payment 999.99 does not cover the first period's interest 1000.00: "
                "the loan would never be paid off"
             << "8884.88";
-        QTest::newRow("extra to 0 is the last") << "extraTo" << "0" << int(ScheduleField::ExtraTo)
-                                                << "" << "";
+        QTest::newRow("extra to 0 is the last") << "extraTo"
+                                                << "0" << int(ScheduleField::ExtraTo) << ""
+                                                << "";
         QTest::newRow("extra beyond the end")
-            << "extraFrom" << "13" << int(ScheduleField::ExtraFrom)
-            << "The extra payments start at payment 13, after the last payment 12" << "";
+            << "extraFrom"
+            << "13" << int(ScheduleField::ExtraFrom)
+            << "The extra payments start at payment 13, after the last payment 12"
+            << "";
     }
 
     void refusedFieldShowsItsMessage() {
@@ -187,8 +202,9 @@ private slots:
         QTest::keyClicks(QApplication::focusWidget(), "20000");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
         // The list commits an edit ended by Enter from the event loop.
-        QTRY_COMPARE(window->messageOf(ScheduleField::Lump),
-                     QString("Row 1: The one-off extra at payment 14 is after the last payment 12"));
+        QTRY_COMPARE(
+            window->messageOf(ScheduleField::Lump),
+            QString("Row 1: The one-off extra at payment 14 is after the last payment 12"));
         QVERIFY(!window->schedule());
 
         window->lumps->item(0, 0)->setText("3");
