@@ -9,7 +9,7 @@
 #include <QLineEdit>
 
 void TForm1::SpeedButton4Click() {
-    shell::startDetached(shell::installedCalculator());
+    shell::startCalculator();
 }
 
 void TForm1::Graphic1Click() {
@@ -17,7 +17,7 @@ void TForm1::Graphic1Click() {
 }
 
 void TForm1::SpeedButton5Click() {
-    shell::openDocument(shell::helpFilePath());
+    shell::openHelp();
 }
 
 void TForm1::About1Click() {

@@ -137,9 +137,10 @@ Money recurringExtraAt(const RecurringExtra& extra, int number, int payments) {
     return number <= to ? extra.amount : 0;
 }
 
-// Runs the payments. With withExtras false the extras are left out (the comparison
-// schedule); rows is filled either way.
-void runPayments(const Plan& plan, bool withExtras, std::vector<ScheduleRow>& rows) {
+// Runs the payments and hands each row to `take`. With withExtras false the extras are
+// left out (the comparison schedule, of which only the balances are kept: a second vector
+// of full rows would double the memory a long schedule touches).
+template <typename TakeRow> void runPayments(const Plan& plan, bool withExtras, TakeRow take) {
     const ScheduleInputs& in = plan.inputs;
     const int payments = in.payments;
     std::vector<Money> lumpAt;
@@ -149,8 +150,6 @@ void runPayments(const Plan& plan, bool withExtras, std::vector<ScheduleRow>& ro
             lumpAt[lump.paymentNumber] = addMoney(lumpAt[lump.paymentNumber], lump.amount);
     }
 
-    rows.clear();
-    rows.reserve(static_cast<std::size_t>(payments));
     Money balance = in.loan;
     Money interestSoFar = 0;
     for (int number = 1; number <= payments && balance > 0; ++number) {
@@ -186,7 +185,7 @@ void runPayments(const Plan& plan, bool withExtras, std::vector<ScheduleRow>& ro
         row.balance = balance;
         interestSoFar = addMoney(interestSoFar, row.interest);
         row.interestSoFar = interestSoFar;
-        rows.push_back(row);
+        take(row);
     }
 }
 
@@ -438,21 +437,22 @@ Schedule computeSchedule(const ScheduleInputs& inputs) {
 
     Schedule schedule;
     schedule.periodRate = periodRate;
-    runPayments(plan, true, schedule.rows);
+    schedule.rows.reserve(static_cast<std::size_t>(inputs.payments));
+    runPayments(plan, true, [&](const ScheduleRow& row) { schedule.rows.push_back(row); });
     addYearsAndTotals(schedule, plan);
 
     if (hasAnyExtra(inputs)) {
-        std::vector<ScheduleRow> without;
-        runPayments(plan, false, without);
         ScheduleTotals& totals = schedule.totals;
+        std::vector<Money>& balances = schedule.balancesWithoutExtras;
+        balances.reserve(static_cast<std::size_t>(inputs.payments));
+        runPayments(plan, false, [&](const ScheduleRow& row) {
+            balances.push_back(row.balance);
+            totals.interestWithoutExtras = row.interestSoFar;
+        });
         totals.hasExtras = true;
-        totals.interestWithoutExtras = without.back().interestSoFar;
-        totals.paymentsWithoutExtras = static_cast<int>(without.size());
+        totals.paymentsWithoutExtras = static_cast<int>(balances.size());
         totals.interestSaved = totals.interestWithoutExtras - totals.totalInterest;
         totals.paymentsSaved = totals.paymentsWithoutExtras - totals.paymentsMade;
-        schedule.balancesWithoutExtras.reserve(without.size());
-        for (const ScheduleRow& row : without)
-            schedule.balancesWithoutExtras.push_back(row.balance);
     }
     return schedule;
 }

@@ -1,7 +1,6 @@
 #include "ScheduleCsv.h"
 
 #include <ostream>
-#include <sstream>
 
 namespace pelmora {
 
@@ -33,35 +32,43 @@ std::string csvField(std::string_view text) {
 
 namespace {
 
-template <typename Texts> void writeCsvLine(std::ostream& out, const Texts& texts) {
+template <typename Texts> void appendCsvLine(std::string& out, const Texts& texts) {
     bool first = true;
     for (const auto& text : texts) {
         if (!first)
-            out << ',';
+            out += ',';
         first = false;
-        out << csvField(text);
+        const std::string_view view(text);
+        if (view.find_first_of(",\"\r\n") == std::string_view::npos)
+            out += view;
+        else
+            out += csvField(view);
     }
-    out << "\r\n";
+    out += "\r\n";
 }
 
 } // namespace
 
-void writeScheduleCsv(std::ostream& out, const Schedule& schedule, ScheduleView view) {
+std::string scheduleCsv(const Schedule& schedule, ScheduleView view) {
+    // Built in one string and written at once: a stream insertion per field costs more
+    // than the schedule itself for a long loan.
+    std::string out;
     if (view == ScheduleView::ByYear) {
-        writeCsvLine(out, kScheduleYearColumnTitles);
+        out.reserve(64 * (schedule.years.size() + 1));
+        appendCsvLine(out, kScheduleYearColumnTitles);
         for (const ScheduleYear& year : schedule.years)
-            writeCsvLine(out, scheduleYearTexts(year));
+            appendCsvLine(out, scheduleYearTexts(year));
     } else {
-        writeCsvLine(out, kScheduleColumnTitles);
+        out.reserve(80 * (schedule.rows.size() + 1));
+        appendCsvLine(out, kScheduleColumnTitles);
         for (const ScheduleRow& row : schedule.rows)
-            writeCsvLine(out, scheduleRowTexts(row));
+            appendCsvLine(out, scheduleRowTexts(row));
     }
+    return out;
 }
 
-std::string scheduleCsv(const Schedule& schedule, ScheduleView view) {
-    std::ostringstream out;
-    writeScheduleCsv(out, schedule, view);
-    return out.str();
+void writeScheduleCsv(std::ostream& out, const Schedule& schedule, ScheduleView view) {
+    out << scheduleCsv(schedule, view);
 }
 
 } // namespace pelmora
