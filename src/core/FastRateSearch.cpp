@@ -175,6 +175,7 @@ public:
             below = lastProvenBelow(approximateFirstReaching(window_.lower, end) - 1, end, lowCut);
         }
         for (std::int32_t k = below + 1; k <= end; ++k) {
+            pollStopAtCandidate(k);
             const double payment = paymentAt(k);
             if (window_.contains(payment))
                 return {k, end};
@@ -305,6 +306,7 @@ bool literalScanAfter(LoanFigures& figures, std::int32_t done, FastSearchTrace& 
     const RateWindow window(figures.Payment);
     for (std::int32_t k = done + 1; k <= kLastCandidate; ++k) {
         ++trace.candidatesEvaluated;
+        pollStopAtCandidate(k);
         evaluateCandidate(figures, k);
         if (window.contains(figures.Result))
             return accept(figures);

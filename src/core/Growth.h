@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Cancellation.h"
 #include "ExtendedMath.h"
 #include "LoanFigures.h"
 
@@ -27,7 +28,8 @@ inline void setPeriodRate(LoanFigures& f, double annualRatePercent) {
 // whole counts the period field supplies this is "until PowerIndex equals Periods";
 // a fractional count acts as its ceiling (2.5 makes two multiplications, like 3), and
 // a count beyond the 32-bit range stops when PowerIndex reaches INT32_MAX, so the
-// loop ends for every Periods. Periods of 1 or less make no multiplication.
+// loop ends for every Periods. Periods of 1 or less make no multiplication. A long
+// loop polls the thread's stop request (Cancellation.h) every kStopPollSteps steps.
 inline void growByRepeatedMultiplication(LoanFigures& f) {
     f.PowerIndex = 1;
     f.Growth = xm::store(xm::add(1.0L, f.PeriodRate));
@@ -49,6 +51,8 @@ inline void growByRepeatedMultiplication(LoanFigures& f) {
             raiseOverflow();
         }
         growth = next;
+        if ((index & (kStopPollSteps - 1)) == 0) [[unlikely]]
+            pollStop(); // a stopped calculation leaves the figures as they stood
     } while (index < f.Periods && index != std::numeric_limits<std::int32_t>::max());
     f.PowerIndex = index;
     f.Growth = growth;
