@@ -342,12 +342,13 @@ private slots:
     // captions: no accelerator letters.
     void helpAndMenuKeys() {
         activate(form.get());
-        UrlCatcher catcher;
-        QDesktopServices::setUrlHandler("file", &catcher, "open");
+        // No help page beside the test program: the help command's notice shows that F1
+        // ran it, and nothing is started.
         QTest::keyClick(form->loan, Qt::Key_F1);
-        QDesktopServices::unsetUrlHandler("file");
-        QCOMPARE(catcher.urls.size(), 1);
-        QCOMPARE(catcher.urls[0].toLocalFile(), shell::helpFilePath());
+        QCOMPARE(boxes->notices.size(), 1);
+        QVERIFY2(boxes->notices[0].startsWith("The help page was not found."),
+                 qPrintable(boxes->notices[0]));
+        boxes->clear();
 
         QTest::keyClick(form->loan, Qt::Key_F10);
         QTRY_VERIFY(form->file1->isVisible());
