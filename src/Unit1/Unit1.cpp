@@ -1,5 +1,6 @@
 #include "Unit1/Unit1.h"
 
+#include "Schedule/ScheduleWindow.h"
 #include "SortGrid/SortGrid.h"
 #include "Unit1/Dialogs.h"
 #include "Unit1/FieldColours.h"
@@ -405,6 +406,10 @@ void TForm1::buildMenu() {
     Summary1 = View1->addAction(icons::book(), QStringLiteral("Summary"));
     MultipleResult1 = View1->addAction(icons::redCross(), QStringLiteral("Multiple Result"));
     Graphic1 = View1->addAction(icons::calculator(), QStringLiteral("Calculator"));
+    AmortizationSchedule1 =
+        View1->addAction(QIcon::fromTheme(QStringLiteral("x-office-spreadsheet"), icons::table()),
+                         QStringLiteral("Amortization Schedule"));
+    AmortizationSchedule1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     Help1 = menuBar()->addMenu(QStringLiteral("Help"));
     Help2 = Help1->addAction(icons::questionMark(), QStringLiteral("Help"));
     About1 = Help1->addAction(icons::information(), QStringLiteral("About"));
@@ -464,6 +469,7 @@ void TForm1::nameControls() {
         {Summary1, "Summary1"},
         {MultipleResult1, "MultipleResult1"},
         {Graphic1, "Graphic1"},
+        {AmortizationSchedule1, "AmortizationSchedule1"},
         {Help1, "Help1"},
         {Help2, "Help2"},
         {About1, "About1"},
@@ -532,6 +538,8 @@ void TForm1::connectHandlers() {
     connect(Summary1, &QAction::triggered, this, on(&TForm1::Summary1Click));
     connect(MultipleResult1, &QAction::triggered, this, on(&TForm1::MultipleResult1Click));
     connect(Graphic1, &QAction::triggered, this, on(&TForm1::Graphic1Click));
+    connect(AmortizationSchedule1, &QAction::triggered, this,
+            on(&TForm1::AmortizationSchedule1Click));
     connect(Help2, &QAction::triggered, this, on(&TForm1::SpeedButton5Click));
     connect(About1, &QAction::triggered, this, on(&TForm1::About1Click));
 
