@@ -13,6 +13,8 @@ PACKAGES=(
   nlohmann-json3-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # fuzzing (make fuzz): clang with libFuzzer and the sanitizer runtimes
+  clang-14 libclang-rt-14-dev
   # summary window picture
   libjpeg-dev
   # fonts metric-compatible with the ones the windows ask for
