@@ -4,6 +4,8 @@
 #   make bench  the benchmarks (Release build)
 #   make test-sanitize  the test suite built with ASan (leaks included) and UBSan
 #   make fuzz   each libFuzzer harness for FUZZ_SECONDS (clang)
+#   make install    installs under PREFIX (default /usr/local; DESTDIR is honoured)
+#   make package    builds the Debian package pelmora_VERSION_ARCH.deb in the build folder
 BUILD_DIR ?= build
 BENCH_DIR ?= build-bench
 SANITIZE_DIR ?= build-sanitize
@@ -11,6 +13,7 @@ FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZERS ?= number_text json_request grid_file
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 
 .PHONY: deps configure build run test test-long bench clean test-sanitize fuzz
 
@@ -66,3 +69,11 @@ fuzz: deps
 
 clean:
 	rm -rf $(BUILD_DIR) $(BENCH_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)
+
+.PHONY: install package
+
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+
+package: build
+	@cd $(BUILD_DIR) && cpack -G DEB

@@ -20,6 +20,8 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
 class QAction;
 class QComboBox;
 class QFrame;
@@ -33,6 +35,7 @@ class NumericKeyFilter;
 class TRadioGroup;
 class TForm2;
 class TForm3;
+class ScheduleWindow;
 namespace pelmora {
 class TSortGrid;
 }
@@ -87,6 +90,7 @@ public:
     void Graphic1Click();
     void SpeedButton5Click();
     void About1Click();
+    void AmortizationSchedule1Click();
     void Exit1Click();
 
     // ---- summary and print (Form1Summary.cpp)
@@ -95,6 +99,8 @@ public:
     void Summary1Click();
     void SortGrid1DblClick();
     void SpeedButton1Click();
+    void PrintDialog1Click();
+    void ExportPdf1Click();
 
     // ---- controls, by their designer names
     QFrame* Panel3 = nullptr; // toolbar band
@@ -143,11 +149,14 @@ public:
     QMenu* file1 = nullptr;
     QAction* Calculate1 = nullptr;
     QAction* Print1 = nullptr;
+    QAction* PrintDialog1 = nullptr; // Print…: the print dialog
+    QAction* ExportPdf1 = nullptr;   // Export as PDF…
     QAction* Exit1 = nullptr;
     QMenu* View1 = nullptr;
     QAction* Summary1 = nullptr;
     QAction* MultipleResult1 = nullptr;
     QAction* Graphic1 = nullptr;
+    QAction* AmortizationSchedule1 = nullptr;
     QMenu* Help1 = nullptr;
     QAction* Help2 = nullptr;
     QAction* About1 = nullptr;
@@ -180,6 +189,7 @@ private:
     void nameControls();
     void connectHandlers();
     void chainTabOrder();
+    void nameListsByCaptions();
 
     void showPath();
     void hidePath();
@@ -196,4 +206,5 @@ private:
     int progressPosition_ = 0;
     int progressMaximum_ = 100;
     bool centred_ = false;
+    std::unique_ptr<ScheduleWindow> schedule_; // made when first asked for
 };

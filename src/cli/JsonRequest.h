@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PanelModel.h"
+#include "ScheduleOptions.h"
 
 #include "core/ComputeMode.h"
 
@@ -15,7 +16,7 @@
 
 namespace pelmora::cli {
 
-enum class Operation { calculate, panel, table };
+enum class Operation { calculate, panel, table, schedule };
 
 struct Pick {
     Axis axis;
@@ -42,6 +43,7 @@ struct Request {
     // Request, and it crashes doing so.
     Grid grid;
     std::vector<FigureSetting> figures;
+    ScheduleTexts schedule; // op "schedule" only
 };
 
 // One request line, checked in full before anything runs: either the request or the
