@@ -2,14 +2,20 @@
 #   make run    installs missing packages, builds and starts Pelmora
 #   make test   the same set-up, then the whole test suite
 #   make bench  the benchmarks (Release build)
+#   make test-sanitize  the test suite built with ASan (leaks included) and UBSan
+#   make fuzz   each libFuzzer harness for FUZZ_SECONDS (clang)
 #   make install    installs under PREFIX (default /usr/local; DESTDIR is honoured)
 #   make package    builds the Debian package pelmora_VERSION_ARCH.deb in the build folder
 BUILD_DIR ?= build
 BENCH_DIR ?= build-bench
+SANITIZE_DIR ?= build-sanitize
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZERS ?= number_text json_request grid_file
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: deps configure build run test test-long bench clean
+.PHONY: deps configure build run test test-long bench clean test-sanitize fuzz
 
 deps:
 	@bash scripts/install-deps.sh
@@ -35,8 +41,34 @@ bench: deps
 	@cmake --build $(BENCH_DIR) -j $(JOBS) --target benchmarks
 	@for b in $(BENCH_DIR)/bench/bench_*; do echo "== $$b"; "$$b"; done
 
+# Leaks are reported; scripts/lsan.supp silences only those of Qt and the system
+# libraries under it. Any sanitizer report fails the test that produced it.
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_odr_violation=0 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
+	QT_QPA_PLATFORM=offscreen
+
+test-sanitize: deps
+	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" -DPELMORA_SANITIZE=ON >/dev/null
+	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	@cd $(SANITIZE_DIR) && $(SANITIZER_ENV) ctest --output-on-failure -LE long -j $(JOBS)
+
+# Each harness runs for FUZZ_SECONDS from its corpus; new inputs go to
+# $(FUZZ_DIR)/corpus-<name>, a fault's input to $(FUZZ_DIR)/ (add it to fuzz/corpus/).
+fuzz: deps
+	@CXX=clang++-14 CC=clang-14 cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" -DPELMORA_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) $(addprefix --target fuzz_,$(FUZZERS))
+	@for f in $(FUZZERS); do \
+		echo "== fuzz_$$f for $(FUZZ_SECONDS) s"; \
+		mkdir -p $(FUZZ_DIR)/corpus-$$f && \
+		(cd $(FUZZ_DIR) && $(SANITIZER_ENV) ./fuzz/fuzz_$$f -max_total_time=$(FUZZ_SECONDS) \
+			-print_final_stats=1 corpus-$$f $(CURDIR)/fuzz/corpus/$$f) || exit 1; \
+	done
+
 clean:
-	rm -rf $(BUILD_DIR) $(BENCH_DIR)
+	rm -rf $(BUILD_DIR) $(BENCH_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)
 
 .PHONY: install package
 

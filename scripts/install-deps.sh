@@ -18,6 +18,8 @@ PACKAGES=(
   nlohmann-json3-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # fuzzing (make fuzz): clang with libFuzzer and the sanitizer runtimes
+  clang-14 libclang-rt-14-dev
   # amortization schedule chart
   # (its CMake package needs the OpenGL one, which Debian does not pull in)
   qt6-charts-dev libqt6opengl6-dev
