@@ -20,6 +20,8 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
 class QAction;
 class QComboBox;
 class QFrame;
@@ -33,6 +35,7 @@ class NumericKeyFilter;
 class TRadioGroup;
 class TForm2;
 class TForm3;
+class ScheduleWindow;
 namespace pelmora {
 class TSortGrid;
 }
@@ -87,6 +90,7 @@ public:
     void Graphic1Click();
     void SpeedButton5Click();
     void About1Click();
+    void AmortizationSchedule1Click();
     void Exit1Click();
 
     // ---- summary and print (Form1Summary.cpp)
@@ -152,6 +156,7 @@ public:
     QAction* Summary1 = nullptr;
     QAction* MultipleResult1 = nullptr;
     QAction* Graphic1 = nullptr;
+    QAction* AmortizationSchedule1 = nullptr;
     QMenu* Help1 = nullptr;
     QAction* Help2 = nullptr;
     QAction* About1 = nullptr;
@@ -184,6 +189,7 @@ private:
     void nameControls();
     void connectHandlers();
     void chainTabOrder();
+    void nameListsByCaptions();
 
     void showPath();
     void hidePath();
@@ -200,4 +206,5 @@ private:
     int progressPosition_ = 0;
     int progressMaximum_ = 100;
     bool centred_ = false;
+    std::unique_ptr<ScheduleWindow> schedule_; // made when first asked for
 };

@@ -10,6 +10,7 @@ bool literalRateSearch(LoanFigures& figures) {
     figures.SearchIndex = 0;
     const RateWindow window(figures.Payment);
     do {
+        pollStopAtCandidate(figures.SearchIndex + 1);
         evaluateCandidate(figures, figures.SearchIndex + 1);
         if (window.contains(figures.Result)) {
             figures.RatePercent = figures.TrialRate;
