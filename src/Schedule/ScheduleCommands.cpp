@@ -105,11 +105,11 @@ ReportFigures ScheduleWindow::reportFigures() const {
             inputLines(), totalLines()};
 }
 
-bool ScheduleWindow::writeReport(QPagedPaintDevice& device) {
+bool ScheduleWindow::writeReport(QPagedPaintDevice& device, int fromPage, int toPage) {
     const std::unique_ptr<QChart> balance(makeBalanceChart(inputs_, *schedule_));
     const std::unique_ptr<QChart> years(makeYearChart(*schedule_));
-    return paintScheduleReport(device, reportFigures(), {balance.get(), years.get()},
-                               shownTable()) > 0;
+    return paintScheduleReport(device, reportFigures(), {balance.get(), years.get()}, shownTable(),
+                               fromPage, toPage) > 0;
 }
 
 void ScheduleWindow::exportCsv() {
@@ -161,7 +161,9 @@ void ScheduleWindow::print() {
         printer.setDocName(reportFigures().title);
         if (!fileDialogs().choosePrinter(this, printer))
             return;
-        if (!writeReport(printer) || printer.printerState() == QPrinter::Error)
+        const bool range = printer.printRange() == QPrinter::PageRange;
+        if (!writeReport(printer, range ? printer.fromPage() : 1, range ? printer.toPage() : 0) ||
+            printer.printerState() == QPrinter::Error)
             throw std::runtime_error("The printer could not print the schedule");
     });
 }

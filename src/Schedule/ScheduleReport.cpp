@@ -123,7 +123,8 @@ void drawChart(QPainter& painter, QChart* chart, const QRectF& target) {
 } // namespace
 
 int paintScheduleReport(QPagedPaintDevice& device, const ReportFigures& figures,
-                        const std::vector<QChart*>& charts, const ScheduleTable& table) {
+                        const std::vector<QChart*>& charts, const ScheduleTable& table,
+                        int fromPage, int toPage) {
     QPainter painter;
     if (!painter.begin(&device))
         return 0;
@@ -147,28 +148,28 @@ int paintScheduleReport(QPagedPaintDevice& device, const ReportFigures& figures,
     };
 
     // Page 1: title, inputs, totals, charts.
-    painter.setFont(reportFont(16, true));
-    const double titleHeight = QFontMetricsF(painter.font()).height();
-    painter.drawText(QRectF(0, 0, width, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     figures.title);
-    double y = titleHeight + 2 * kGap;
-    y = drawLines(painter, y, width, QStringLiteral("Inputs"), figures.inputs);
-    y = drawLines(painter, y, width, QStringLiteral("Totals"), figures.totals);
-    if (!charts.empty()) {
-        const double room = height - footerHeight - y;
-        const double each = room / static_cast<double>(charts.size());
-        for (QChart* chart : charts) {
-            if (each > 40)
-                drawChart(painter, chart, QRectF(0, y, width, each - kGap));
-            y += each;
+    auto firstPage = [&] {
+        painter.setFont(reportFont(16, true));
+        const double titleHeight = QFontMetricsF(painter.font()).height();
+        painter.drawText(QRectF(0, 0, width, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                         figures.title);
+        double y = titleHeight + 2 * kGap;
+        y = drawLines(painter, y, width, QStringLiteral("Inputs"), figures.inputs);
+        y = drawLines(painter, y, width, QStringLiteral("Totals"), figures.totals);
+        if (!charts.empty()) {
+            const double room = height - footerHeight - y;
+            const double each = room / static_cast<double>(charts.size());
+            for (QChart* chart : charts) {
+                if (each > 40)
+                    drawChart(painter, chart, QRectF(0, y, width, each - kGap));
+                y += each;
+            }
         }
-    }
-    footer(1);
+    };
 
     // The table, its header at the top of every page.
     const QStringList titles = table.columnTitles();
-    for (int page = 0; page < tablePages; ++page) {
-        device.newPage();
+    auto tablePage = [&](int page) {
         painter.setFont(layout.headerFont);
         drawRow(painter, layout, 0, table, titles);
         painter.drawLine(QPointF(0, layout.rowHeight), QPointF(width, layout.rowHeight));
@@ -183,7 +184,20 @@ int paintScheduleReport(QPagedPaintDevice& device, const ReportFigures& figures,
                 texts << table.cellText(row, column);
             drawRow(painter, layout, rowY, table, texts);
         }
-        footer(2 + page);
+    };
+
+    // Only the pages asked for; the first of them on the page the painter began.
+    const int last = toPage > 0 ? std::min(toPage, pages) : pages;
+    bool begun = false;
+    for (int page = std::max(fromPage, 1); page <= last; ++page) {
+        if (begun)
+            device.newPage();
+        begun = true;
+        if (page == 1)
+            firstPage();
+        else
+            tablePage(page - 2);
+        footer(page);
     }
     painter.end();
     return pages;

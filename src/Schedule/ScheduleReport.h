@@ -22,7 +22,10 @@ struct ReportFigures {
 // Paints the schedule report on a paged device (a PDF writer or a printer): page 1 holds
 // the title, the inputs, the totals and the charts one under the other; the table follows
 // on the pages after it, its column titles repeated at the top of each; every page ends in
-// "Page n of m". The charts are drawn as given, not owned, and must not be in a scene.
-// Returns the number of pages; 0 when the device would not take a painter.
+// "Page n of m". Only pages fromPage to toPage are put on the device (0: to the last), as
+// a print dialog's page range asks; they keep their numbers "of m". The charts are drawn
+// as given, not owned, and must not be in a scene. Returns m, the number of pages of the
+// whole report; 0 when the device would not take a painter.
 int paintScheduleReport(QPagedPaintDevice& device, const ReportFigures& figures,
-                        const std::vector<QChart*>& charts, const ScheduleTable& table);
+                        const std::vector<QChart*>& charts, const ScheduleTable& table,
+                        int fromPage = 1, int toPage = 0);

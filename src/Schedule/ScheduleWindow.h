@@ -102,7 +102,7 @@ private:
     ReportFigures reportFigures() const;
     ReportFigures::Lines inputLines() const;
     ReportFigures::Lines totalLines() const;
-    bool writeReport(class QPagedPaintDevice& device);
+    bool writeReport(class QPagedPaintDevice& device, int fromPage = 1, int toPage = 0);
 
     std::map<pelmora::ScheduleField, QLabel*> messages_;
     QGridLayout* totalsGrid_ = nullptr;

@@ -31,11 +31,17 @@ public:
             return false;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(printPath);
+        if (fromPage > 0) {
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(fromPage, toPage);
+        }
         return true;
     }
 
     QString path;
     QString printPath;
+    int fromPage = 0; // with toPage, the page range chosen in the dialog; 0: all pages
+    int toPage = 0;
     QStringList asked;
 };
 

@@ -202,6 +202,14 @@ private slots:
         QCOMPARE(pages.size(), pdfPageCount(answers->printPath));
         QCOMPARE(pages[1].first(), kHeader);
         QCOMPARE(pages.last().last(), QString("Page %1 of %1").arg(pages.size()));
+
+        // A page range chosen in the dialog: that page alone, numbered as in the whole.
+        answers->printPath = files->filePath("page2.pdf");
+        answers->fromPage = answers->toPage = 2;
+        window->Print->trigger();
+        const QList<QStringList> range = pdfPages(answers->printPath);
+        QCOMPARE(range.size(), 1);
+        QCOMPARE(range[0], pages[1]);
     }
 
     // The real print dialog, answered as a user without any printer does: its print to
