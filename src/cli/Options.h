@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Frequency.h"
+#include "TimeLimit.h"
 
 #include "core/ComputeMode.h"
 
@@ -26,6 +27,7 @@ struct Options {
     bool help = false;
     bool json = false;
     std::optional<char> decimalSeparator;
+    std::optional<TimeLimit> timeLimit;
     CalculationOptions calculation;
 };
 

@@ -27,8 +27,18 @@ int main(int argc, char** argv) {
     const char separator =
         options.decimalSeparator ? *options.decimalSeparator : localeDecimalSeparator();
     if (options.json) {
-        runJsonLines(std::cin, std::cout, separator);
+        runJsonLines(std::cin, std::cout, separator, options.timeLimit);
         return 0;
     }
-    return runHumanForm(options.calculation, separator, std::cout, std::cerr);
+    if (!options.timeLimit)
+        return runHumanForm(options.calculation, separator, std::cout, std::cerr);
+    // Nothing is printed before the calculation ends, so a stopped one prints only this.
+    const pelmora::StopSource deadline(options.timeLimit->duration());
+    const pelmora::StopScope limited(deadline);
+    try {
+        return runHumanForm(options.calculation, separator, std::cout, std::cerr);
+    } catch (const pelmora::CalculationStopped&) {
+        std::cerr << options.timeLimit->stoppedMessage() << '\n';
+        return 1;
+    }
 }
