@@ -31,6 +31,7 @@ class QPushButton;
 class QToolButton;
 class NumericKeyFilter;
 class TRadioGroup;
+class CalculationRunner;
 class TForm2;
 class TForm3;
 namespace pelmora {
@@ -139,6 +140,11 @@ public:
 
     QFrame* Panel1 = nullptr; // status band
     QProgressBar* ProgressBar1 = nullptr;
+    QLabel* StatusText = nullptr;        // "Calculation cancelled." after a stop
+    QPushButton* CancelButton = nullptr; // shows while a long calculation runs
+
+    // Runs itung and hitung off the user-interface thread (CalculationRunner.h).
+    CalculationRunner* calculations() const { return calculations_; }
 
     QMenu* file1 = nullptr;
     QAction* Calculate1 = nullptr;
@@ -195,5 +201,6 @@ private:
     int multipleResultImage_ = 0;
     int progressPosition_ = 0;
     int progressMaximum_ = 100;
+    CalculationRunner* calculations_ = nullptr;
     bool centred_ = false;
 };
