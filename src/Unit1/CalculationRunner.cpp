@@ -32,6 +32,10 @@ CalculationRunner::~CalculationRunner() {
         qApp->removeEventFilter(this);
 }
 
+void CalculationRunner::setSlowAfter(int milliseconds) {
+    slowTimer_->setInterval(milliseconds);
+}
+
 void CalculationRunner::cancel() {
     if (stop_)
         stop_->requestStop();
@@ -54,7 +58,10 @@ void CalculationRunner::run(const std::function<void()>& work) {
     pelmora::StopSource stop;
     stop_ = &stop;
     qApp->installEventFilter(this);
-    slowTimer_->start();
+    if (slowTimer_->interval() == 0)
+        showSlow();
+    else
+        slowTimer_->start();
 
     std::exception_ptr failure;
     std::atomic<bool> done{false};

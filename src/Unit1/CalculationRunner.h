@@ -44,6 +44,8 @@ public:
     void run(const std::function<void()>& work);
 
     bool busy() const { return busy_; }
+    // How long a calculation runs before the bar and Cancel show (kSlowAfterMs).
+    void setSlowAfter(int milliseconds);
     // Stops the running calculation, if any; it ends at its next poll.
     void cancel();
 
