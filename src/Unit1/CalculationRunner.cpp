@@ -146,6 +146,7 @@ bool CalculationRunner::eventFilter(QObject* watched, QEvent* event) {
             cancel();
         return true;
     case QEvent::KeyRelease:
+    case QEvent::InputMethod:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
