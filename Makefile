@@ -2,9 +2,12 @@
 #   make run    installs missing packages, builds and starts Pelmora
 #   make test   the same set-up, then the whole test suite
 #   make bench  the benchmarks (Release build)
+#   make install    installs under PREFIX (default /usr/local; DESTDIR is honoured)
+#   make package    builds the Debian package pelmora_VERSION_ARCH.deb in the build folder
 BUILD_DIR ?= build
 BENCH_DIR ?= build-bench
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 
 .PHONY: deps configure build run test test-long bench clean
 
@@ -34,3 +37,11 @@ bench: deps
 
 clean:
 	rm -rf $(BUILD_DIR) $(BENCH_DIR)
+
+.PHONY: install package
+
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+
+package: build
+	@cd $(BUILD_DIR) && cpack -G DEB

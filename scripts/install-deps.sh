@@ -9,12 +9,15 @@ PACKAGES=(
   build-essential cmake pkg-config git
   # Qt 6 Widgets, PrintSupport and Test, with the platform plugins
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+  # the application icon, drawn from its SVG (the summary picture's JPEG reader
+  # comes with Qt's libqt6gui6)
+  qt6-svg-dev
+  # the accessibility tests switch accessibility on through the platform layer
+  qt6-base-private-dev
   # core and command-line tool
   nlohmann-json3-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  # summary window picture
-  libjpeg-dev
   # fonts metric-compatible with the ones the windows ask for
   fonts-liberation fonts-wine fontconfig
   # calculator and help page are opened through the desktop
@@ -23,6 +26,9 @@ PACKAGES=(
   cups cups-client cups-filters poppler-utils
   # running the window without a display (xvfb-run make run)
   xvfb xauth
+  # checks of the desktop entry, metainfo and man pages; the Debian package
+  # (dpkg-shlibdeps computes its dependencies, CPack needs file for that)
+  desktop-file-utils appstream groff-base dpkg-dev file
 )
 
 missing=()

@@ -1,6 +1,8 @@
 // Where cells stand: layout, the current cell and selection, scrolling by whole cells.
 #include "StringGrid.h"
 
+#include "GridAccessible.h"
+
 #include <QLineEdit>
 #include <QScrollBar>
 #include <algorithm>
@@ -66,6 +68,7 @@ void TStringGrid::SetCurrentCell(int col, int row, bool moveAnchor, bool show) {
         scrollInView(col, row);
     placeEditor();
     viewport()->update();
+    NotifyGridFocusCell(*this);
     Click();
 }
 

@@ -1,6 +1,8 @@
 // Input: the in-place editor, focus, mouse and keys.
 #include "StringGrid.h"
 
+#include "GridAccessible.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -138,6 +140,7 @@ void TStringGrid::focusMoved(QWidget* /*old*/, QWidget* now) {
     if (inside && !hasFocus_) {
         hasFocus_ = true;
         viewport()->update();
+        NotifyGridFocusCell(*this);
         DoEnter();
     } else if (!inside && !windowLeft && hasFocus_) {
         hasFocus_ = false;

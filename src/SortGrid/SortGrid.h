@@ -18,6 +18,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The largest file LoadFromFile reads, and the most cells (rows × columns) it fills.
+inline constexpr qint64 MaxGridFileBytes = 16 * 1024 * 1024;
+inline constexpr qint64 MaxGridFileCells = 1'000'000;
+
 // A string grid that sorts its non-fixed rows by one column (on the owner's request or
 // on a mouse release over a fixed-row cell), remembers the last sort so it can be undone,
 // formats and aligns each cell through OnGetCellFormat, keeps its scroll-bar thumbs

@@ -1,5 +1,7 @@
 #include "StringGrid.h"
 
+#include "GridAccessible.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -32,6 +34,7 @@ void TStringGrid::guarded(const std::function<void()>& handler) {
 }
 
 TStringGrid::TStringGrid(QWidget* parent) : QAbstractScrollArea(parent) {
+    InstallGridAccessibility();
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
     fixedColor_ = palette().color(QPalette::Button);
@@ -199,7 +202,10 @@ QString TStringGrid::Cells(int col, int row) const {
 
 void TStringGrid::setCells(int col, int row, const QString& text) {
     checkCell(col, row);
+    const bool changed = cells_[row][col].text != text;
     cells_[row][col].text = text;
+    if (changed)
+        NotifyGridCellChanged(*this, col, row);
     if (EditorMode() && current_ == TGridCoord{col, row} && editor_->text() != text)
         editor_->setText(text);
     viewport()->update();

@@ -7,7 +7,7 @@
 #include <QCoreApplication>
 
 void TForm1::SpeedButton4Click() {
-    shell::startDetached(shell::installedCalculator());
+    shell::startCalculator();
 }
 
 void TForm1::Graphic1Click() {
@@ -15,7 +15,7 @@ void TForm1::Graphic1Click() {
 }
 
 void TForm1::SpeedButton5Click() {
-    shell::openDocument(shell::helpFilePath());
+    shell::openHelp();
 }
 
 void TForm1::About1Click() {

@@ -3,6 +3,7 @@
 
 #include "SortGrid/SortGrid.h"
 #include "Unit1/DecimalSeparator.h"
+#include "Unit1/FieldColours.h"
 #include "Unit1/RadioGroup.h"
 
 #include <QComboBox>
@@ -14,9 +15,7 @@ namespace {
 
 void setRole(QLineEdit* field, bool output) {
     field->setReadOnly(output);
-    QPalette palette = field->palette();
-    palette.setColor(QPalette::Base, output ? QColor(255, 255, 0) : QColor(255, 255, 255));
-    field->setPalette(palette);
+    setFieldColour(field, output ? kOutputYellow : kInputWhite);
 }
 
 // Refills a list's items and leaves it without a selected item, showing in its edit box

@@ -7,6 +7,7 @@
 #include "SortGrid/SortGrid.h"
 #include "Unit1/DecimalSeparator.h"
 #include "Unit3/QuickPrint.h"
+#include "Unit3/ReportOutput.h"
 #include "Unit3/SummaryFill.h"
 #include "Unit3/Unit3.h"
 
@@ -80,4 +81,18 @@ void TForm1::SpeedButton1Click() {
     TForm3& summary = summaryWindow(Form3);
     FillSummary();
     pelmora::printQuickPage(summary.texts());
+}
+
+// Print… and Export as PDF… put the same page through a dialog; the summary's
+// fields are filled first, so a refused text stops the command before any dialog.
+void TForm1::PrintDialog1Click() {
+    TForm3& summary = summaryWindow(Form3);
+    FillSummary();
+    pelmora::printReportWithDialog(summary.texts(), this);
+}
+
+void TForm1::ExportPdf1Click() {
+    TForm3& summary = summaryWindow(Form3);
+    FillSummary();
+    pelmora::exportReportAsPdf(summary.texts(), this);
 }

@@ -32,5 +32,8 @@ void THintConFont::install() {
     QToolTip::setFont(hintFont());
     QPalette palette = QToolTip::palette();
     palette.setColor(QPalette::ToolTipText, QColor(0, 0, 255));
+    // The blue needs a light ground: a dark colour scheme's hint background would swallow
+    // it, so the hint keeps the classic pale yellow under every scheme.
+    palette.setColor(QPalette::ToolTipBase, QColor(255, 255, 225));
     QToolTip::setPalette(palette);
 }

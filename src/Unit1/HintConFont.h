@@ -6,8 +6,9 @@
 // The program's hint window. Qt draws every tooltip in one internal label whose font and
 // colours belong to the application, and takes the delay before a tooltip from the
 // style; so the hint window is a style over the one in force that answers the delay,
-// and installing it also sets the hint font and its colour. Nothing else changes:
-// background, border and placement stay the platform's.
+// and installing it also sets the hint font, its colour and the pale yellow behind it
+// (the blue must stand on a light ground under every colour scheme). Border, placement
+// and timing other than the delay stay the platform's.
 class THintConFont : public QProxyStyle {
     Q_OBJECT
 public:

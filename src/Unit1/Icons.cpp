@@ -32,10 +32,17 @@ QPen outline(const QColor& colour, qreal width = 1.5) {
 
 const QColor kInk(50, 50, 60);
 
+// A command with a standard name in the freedesktop icon theme shows the desktop's own
+// icon for it, so it looks like the same command elsewhere on that desktop; the drawn
+// picture stands in where the theme has none (or there is no theme at all).
+QIcon themed(const char* standardName, const Drawing& draw) {
+    return QIcon::fromTheme(QString::fromLatin1(standardName), drawn(draw));
+}
+
 } // namespace
 
 QIcon printer() {
-    return drawn([](QPainter& p) {
+    return themed("document-print", [](QPainter& p) {
         p.setPen(outline(kInk));
         p.setBrush(Qt::white);
         p.drawRect(QRectF(9, 3, 14, 10)); // paper going in
@@ -70,7 +77,7 @@ QIcon table() {
 }
 
 QIcon calculator() {
-    return drawn([](QPainter& p) {
+    return themed("accessories-calculator", [](QPainter& p) {
         p.setPen(outline(kInk));
         p.setBrush(QColor(90, 95, 110));
         p.drawRoundedRect(QRectF(6, 2, 20, 28), 3, 3);
@@ -86,7 +93,7 @@ QIcon calculator() {
 }
 
 QIcon questionMark() {
-    return drawn([](QPainter& p) {
+    return themed("help-contents", [](QPainter& p) {
         p.setPen(outline(QColor(30, 70, 160)));
         p.setBrush(QColor(60, 120, 220));
         p.drawEllipse(QRectF(2, 2, 28, 28));
@@ -116,7 +123,7 @@ QIcon sigma() {
 }
 
 QIcon exit() {
-    return drawn([](QPainter& p) {
+    return themed("application-exit", [](QPainter& p) {
         p.setPen(outline(QColor(150, 20, 20)));
         p.setBrush(QColor(215, 40, 40));
         p.drawEllipse(QRectF(2, 2, 28, 28));
@@ -164,7 +171,7 @@ QIcon book() {
 }
 
 QIcon information() {
-    return drawn([](QPainter& p) {
+    return themed("help-about", [](QPainter& p) {
         p.setPen(outline(QColor(30, 70, 160)));
         p.setBrush(QColor(60, 120, 220));
         p.drawEllipse(QRectF(2, 2, 28, 28));

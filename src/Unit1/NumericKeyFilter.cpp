@@ -32,6 +32,13 @@ bool NumericKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
         key->key() == Qt::Key_Delete || key->text().isEmpty())
         return false;
+    // A chord with Alt or Meta is a command to the window (a menu, a shortcut), never a
+    // typed character: the filter does not judge it and the field does not take it, and
+    // it goes on to the widgets around the field as an unhandled key.
+    if (key->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) {
+        key->ignore();
+        return true;
+    }
 
     const char separator = decimalSeparator();
     QString passed;

@@ -9,6 +9,7 @@ class QLineEdit;
 // separator, "-", backspace and the null character pass; anything else is dropped with
 // the notice "Invalid numeric format : " and the character. It judges single characters,
 // not the resulting text, so a field can still hold a text that does not convert.
+// Chords with Alt or Meta never reach it; Ctrl+letter does, and is refused.
 class NumericKeyFilter : public QObject {
     Q_OBJECT
 public:

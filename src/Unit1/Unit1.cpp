@@ -3,6 +3,7 @@
 #include "SortGrid/SortGrid.h"
 #include "Unit1/CalculationRunner.h"
 #include "Unit1/Dialogs.h"
+#include "Unit1/FieldColours.h"
 #include "Unit1/HintConFont.h"
 #include "Unit1/Icons.h"
 #include "Unit1/NumericKeyFilter.h"
@@ -21,8 +22,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -52,13 +56,6 @@ QLineEdit* edit(QWidget* parent, const QString& text, const QRect& geometry) {
     return field;
 }
 
-void setColour(QLineEdit* field, const QColor& colour) {
-    QPalette palette = field->palette();
-    palette.setColor(QPalette::Base, colour);
-    field->setPalette(palette);
-}
-
-const QColor kYellow(255, 255, 0);
 
 QToolButton* speedButton(QWidget* parent, const QIcon& icon, const QString& hint, int x, int y) {
     auto* button = new QToolButton(parent);
@@ -85,15 +82,31 @@ public:
 };
 
 // An editable drop-down list that never completes or stores what the user types:
-// typed text is only ever the list's text, never a new item.
+// typed text is only ever the list's text, never a new item. A pick is the mouse on an
+// item of the open list or an arrow key (or the wheel); Qt's list would also pick the
+// item matching the typed text whenever its edit part finishes (Tab, a click elsewhere,
+// opening the list), which here is no choice at all, so that reaction is cut.
 QComboBox* dropDown(QWidget* parent, const QRect& geometry) {
     auto* list = new QComboBox(parent);
     list->setEditable(true);
     list->setInsertPolicy(QComboBox::NoInsert);
     list->setCompleter(nullptr);
+    QObject::disconnect(list->lineEdit(), SIGNAL(editingFinished()), list, nullptr);
     list->lineEdit()->installEventFilter(new EnterPicksNothing(list));
     list->setGeometry(geometry);
     return list;
+}
+
+// Moves a shown window up as far as needed for `growth` more pixels at its bottom to
+// stay on its screen's available area, but never above the area's top.
+void keepOnScreen(QWidget* window, int growth) {
+    if (!window->isVisible() || !window->screen())
+        return;
+    const QRect available = window->screen()->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    const int overflow = frame.bottom() + growth - available.bottom();
+    if (overflow > 0)
+        window->move(frame.left(), std::max(available.top(), frame.top() - overflow));
 }
 
 } // namespace
@@ -227,7 +240,7 @@ void TForm1::buildLoanFields() {
 
     caption(4, "PMT (P&I) :");
     pmt = field(4, "");
-    setColour(pmt, kYellow);
+    setFieldColour(pmt, kOutputYellow);
     unit(4, "U.S.D");
 
     caption(5, "Total Amount Paid : ");
@@ -244,7 +257,7 @@ void TForm1::buildLoanFields() {
 
     for (QLineEdit* output : {tap, ip, tot}) {
         output->setReadOnly(true);
-        setColour(output, kYellow);
+        setFieldColour(output, kOutputYellow);
     }
     for (QLineEdit* number : {loan, per, rat, pmt})
         FilterNumericKey->watch(number);
@@ -276,7 +289,7 @@ void TForm1::buildTaxesArea() {
     Edit4 = edit(Panel5, QStringLiteral("0"), QRect(76, 180, 60, 21));
     for (QLineEdit* share : {Edit3, Edit4}) {
         share->setReadOnly(true);
-        setColour(share, kYellow);
+        setFieldColour(share, kOutputYellow);
         share->hide();
     }
 }
@@ -296,7 +309,10 @@ void TForm1::buildCommandArea() {
     BitBtn2->setGeometry(6, 162, 125, 32);
     BitBtn2->setToolTip(QStringLiteral("Click to show detail summary"));
     for (QPushButton* button : {BitBtn1, BitBtn2}) {
-        button->setAutoDefault(false); // Enter never presses Calculate
+        // Enter presses the focused button, as Space does. Outside a dialog an
+        // auto-default button is never pressed by Enter in a field: there is no default
+        // button.
+        button->setAutoDefault(true);
         button->setIconSize(QSize(16, 16));
     }
 }
@@ -356,6 +372,8 @@ void TForm1::buildMenu() {
     file1 = menuBar()->addMenu(QStringLiteral("File"));
     Calculate1 = file1->addAction(icons::sigma(), QStringLiteral("Calculate"));
     Print1 = file1->addAction(icons::printer(), QStringLiteral("Print result"));
+    PrintDialog1 = file1->addAction(QStringLiteral("Print\u2026"));
+    ExportPdf1 = file1->addAction(QStringLiteral("Export as PDF\u2026"));
     Exit1 = file1->addAction(icons::exit(), QStringLiteral("Exit"));
     View1 = menuBar()->addMenu(QStringLiteral("View"));
     Summary1 = View1->addAction(icons::book(), QStringLiteral("Summary"));
@@ -415,6 +433,8 @@ void TForm1::nameControls() {
         {file1, "file1"},
         {Calculate1, "Calculate1"},
         {Print1, "Print1"},
+        {PrintDialog1, "PrintDialog1"},
+        {ExportPdf1, "ExportPdf1"},
         {Exit1, "Exit1"},
         {View1, "View1"},
         {Summary1, "Summary1"},
@@ -482,12 +502,23 @@ void TForm1::connectHandlers() {
 
     connect(Calculate1, &QAction::triggered, this, on(&TForm1::Calculate1Click));
     connect(Print1, &QAction::triggered, this, on(&TForm1::SpeedButton1Click));
+    connect(PrintDialog1, &QAction::triggered, this, on(&TForm1::PrintDialog1Click));
+    connect(ExportPdf1, &QAction::triggered, this, on(&TForm1::ExportPdf1Click));
     connect(Exit1, &QAction::triggered, this, on(&TForm1::Exit1Click));
     connect(Summary1, &QAction::triggered, this, on(&TForm1::Summary1Click));
     connect(MultipleResult1, &QAction::triggered, this, on(&TForm1::MultipleResult1Click));
     connect(Graphic1, &QAction::triggered, this, on(&TForm1::Graphic1Click));
     connect(Help2, &QAction::triggered, this, on(&TForm1::SpeedButton5Click));
     connect(About1, &QAction::triggered, this, on(&TForm1::About1Click));
+
+    // F1 opens the help page and F10 the first menu, wherever the focus is in the
+    // window. They are keys of the window, not of the menu items, which show no
+    // shortcut.
+    auto* helpKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(helpKey, &QShortcut::activated, this, on(&TForm1::SpeedButton5Click));
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this,
+            [this] { menuBar()->setActiveAction(file1->menuAction()); });
 }
 
 pelmora::ComputeMode TForm1::computeMode() const {
@@ -503,6 +534,8 @@ bool TForm1::panelVisible() const {
 }
 
 void TForm1::setPanelShown(bool shown) {
+    if (shown && Panel6->isHidden())
+        keepOnScreen(this, kPanelHeight);
     Panel6->setVisible(shown);
     SpeedButton2->setChecked(shown);
     multipleResultImage_ = shown ? 1 : 0;

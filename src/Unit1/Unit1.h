@@ -96,6 +96,8 @@ public:
     void Summary1Click();
     void SortGrid1DblClick();
     void SpeedButton1Click();
+    void PrintDialog1Click();
+    void ExportPdf1Click();
 
     // ---- controls, by their designer names
     QFrame* Panel3 = nullptr; // toolbar band
@@ -149,6 +151,8 @@ public:
     QMenu* file1 = nullptr;
     QAction* Calculate1 = nullptr;
     QAction* Print1 = nullptr;
+    QAction* PrintDialog1 = nullptr; // Print…: the print dialog
+    QAction* ExportPdf1 = nullptr;   // Export as PDF…
     QAction* Exit1 = nullptr;
     QMenu* View1 = nullptr;
     QAction* Summary1 = nullptr;

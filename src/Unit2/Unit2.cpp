@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -73,6 +74,21 @@ TForm2::TForm2(QWidget* mainWindow) : QWidget(mainWindow) {
     SpeedButton1->setText(QStringLiteral("Close"));
     SpeedButton1->setGeometry(280, 177, 81, 29);
     connect(SpeedButton1, &QToolButton::clicked, this, &TForm2::SpeedButton1Click);
+    // Close is the window's only control and holds the focus; Enter presses it as
+    // Space does.
+    SpeedButton1->installEventFilter(this);
+}
+
+bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == SpeedButton1 && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !(key->modifiers() & ~Qt::KeypadModifier)) {
+            SpeedButton1->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm2::showAbout() {

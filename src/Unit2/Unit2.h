@@ -24,4 +24,7 @@ public:
     QLabel* Label2 = nullptr;
     QLabel* Label3 = nullptr;
     QToolButton* SpeedButton1 = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };

@@ -5,8 +5,8 @@
 
 namespace pelmora {
 
-// Decodes a baseline or progressive JPEG held in memory with the system's libjpeg.
-// Returns a null image when the data is not a JPEG libjpeg can read; a damaged
+// Decodes a JPEG held in memory with Qt's own image reader (its JPEG plugin).
+// Returns a null image when the data is not a JPEG the reader can read; a damaged
 // picture must never take the window down with it.
 QImage decodeJpeg(const QByteArray& data);
 

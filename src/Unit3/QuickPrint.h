@@ -3,9 +3,11 @@
 #include "Unit3/SummaryTexts.h"
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 class QPainter;
+class QPrinter;
 
 namespace pelmora {
 
@@ -16,11 +18,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Prints one page on the system's default printer, at the printer's own
-// resolution and without a dialog; drawPage paints it in device units. Throws
-// PrintError when there is no default printer or the printer cannot start the job
-// (nothing is printed then), and when drawing fails after the job began: the job
-// is then abandoned, never sent half drawn.
+// Prints one page on `printer` (a printer queue or a PDF file, as set up by the
+// caller) at kReportDpi device units per inch, whatever resolution the printer
+// reports; drawPage paints it in those units. Throws PrintError when the job cannot
+// start (nothing is printed then), and when drawing fails after the job began: the
+// job is then abandoned, never sent or written half drawn, and its printer and
+// painter are freed.
+void printPage(std::unique_ptr<QPrinter> printer, const std::function<void(QPainter&)>& drawPage);
+
+// printPage on the system's default printer, without a dialog. Throws PrintError
+// also when there is no default printer.
 void printOnDefaultPrinter(const std::function<void(QPainter&)>& drawPage);
 
 // The result report of the summary's thirteen figures on the default printer.

@@ -91,6 +91,8 @@ TForm3::TForm3(QWidget* parent)
     }
 
     BitBtn1 = new QPushButton("Close Summary", this);
+    // Pressed by Enter while it has the focus, as by Space.
+    BitBtn1->setAutoDefault(true);
     BitBtn1->setGeometry(213, 358, 115, 25);
     connect(BitBtn1, &QPushButton::clicked, this, &TForm3::BitBtn1Click);
 
@@ -108,6 +110,11 @@ QLabel* TForm3::makeLabel(const QString& caption, int left, int top) {
     auto* label = new QLabel(caption, this);
     // Plain text and no buddy: "&" shows as itself, never as an accelerator mark.
     label->setTextFormat(Qt::PlainText);
+    // The captions stand on the white picture, not on the window: they are black under
+    // every colour scheme, whose own text colour may be light.
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(palette);
     label->move(left, top);
     label->adjustSize();
     return label;

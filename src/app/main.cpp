@@ -4,10 +4,13 @@
 #include "Unit1/Unit1.h"
 #include "Unit2/Unit2.h"
 #include "Unit3/Unit3.h"
+#include "app/StartUp.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
+
+#include <iostream>
 
 namespace {
 
@@ -36,10 +39,14 @@ public:
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // --help, --version and a missing display are settled before Qt looks for a display.
+    if (const auto status = pelmora::app::settleCommandLine(argc, argv, std::cout, std::cerr))
+        return *status;
     Application app(argc, argv);
-    // The application's title. Not set as the display name, which Qt would append to
-    // every window's caption ("About - Pelmora").
-    QApplication::setApplicationName(QStringLiteral("Pelmora"));
+    if (const auto status =
+            pelmora::app::refuseLeftoverArguments(QCoreApplication::arguments(), std::cerr))
+        return *status;
+    pelmora::app::setUpApplication();
     registerWineTahoma();
 
     TForm1 form1;

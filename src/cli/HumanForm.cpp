@@ -11,11 +11,16 @@ namespace pelmora::cli {
 
 namespace {
 
+// Every line the program writes to standard error names the program first.
+constexpr const char* kProgramPrefix = "pelmora-calc: ";
+
 // Notices appear as they happen, as the window's boxes would.
 class StreamNotices : public NoticeSink {
 public:
     explicit StreamNotices(std::ostream& err) : err_(err) {}
-    void notice(const std::string& text) override { err_ << text << '\n' << std::flush; }
+    void notice(const std::string& text) override {
+        err_ << kProgramPrefix << text << '\n' << std::flush;
+    }
 
 private:
     std::ostream& err_;
@@ -62,7 +67,7 @@ int runHumanForm(const CalculationOptions& options, char decimalSeparator, std::
         out << std::flush;
         return 0;
     } catch (const CalcError& error) {
-        err << error.what() << '\n' << std::flush;
+        err << kProgramPrefix << error.what() << '\n' << std::flush;
         return 1;
     }
 }

@@ -3,6 +3,7 @@
 #include "FieldNames.h"
 #include "FigureNames.h"
 #include "PanelModel.h"
+#include "ScheduleCommand.h"
 
 #include "core/CalcError.h"
 
@@ -118,6 +119,9 @@ std::string runRequest(const Request& request, LoanFigures& figures, char decima
     LoanFields fields; // every request starts from the window's start texts
     for (const auto& [name, text] : request.fields)
         *fieldByName(fields, name) = text; // verbatim: the per rule guards typing, not this
+    if (request.op == Operation::schedule) // reads the fields, leaves the figures alone
+        return scheduleResponse({fields.loan, fields.per, fields.rat, fields.pmt, fields.frek},
+                                request.schedule, decimalSeparator);
 
     RecordedNotices notices;
     PanelModel model(fields, figures, request.mode, request.includeTaxes, notices,
@@ -139,6 +143,8 @@ std::string runRequest(const Request& request, LoanFigures& figures, char decima
                     model.matrix().setCell(col, row, request.grid[row][col]);
             applyFigures(request.figures, figures);
             model.recompute();
+            break;
+        case Operation::schedule: // answered above
             break;
         }
     } catch (const CalcError& calcError) {

@@ -2,6 +2,7 @@
 
 #include "FieldNames.h"
 #include "FigureNames.h"
+#include "ScheduleRequest.h"
 
 #include "core/Axes.h"
 
@@ -41,7 +42,9 @@ Operation parseOp(const json& value) {
         return Operation::panel;
     if (text == "table")
         return Operation::table;
-    throw BadRequest("unknown op \"" + text + "\" (calculate, panel or table)");
+    if (text == "schedule")
+        return Operation::schedule;
+    throw BadRequest("unknown op \"" + text + "\" (calculate, panel, table or schedule)");
 }
 
 ComputeMode parseMode(const json& value) {
@@ -189,6 +192,7 @@ Request parse(std::string_view line) {
     bool hasPicks = false;
     bool hasGrid = false;
     bool hasFigures = false;
+    std::string scheduleKey; // the last schedule key given, if any
     for (const auto& [key, value] : document.items()) {
         if (key == "op") {
             request.op = parseOp(value);
@@ -208,6 +212,10 @@ Request parse(std::string_view line) {
         } else if (key == "figures") {
             request.figures = parseFigures(value);
             hasFigures = true;
+        } else if (isScheduleKey(key)) {
+            if (auto problem = parseScheduleKey(key, value, request.schedule))
+                throw BadRequest(*problem);
+            scheduleKey = key;
         } else {
             throw BadRequest("unknown key \"" + key + "\"");
         }
@@ -219,6 +227,14 @@ Request parse(std::string_view line) {
     if ((hasGrid || hasFigures) && request.op != Operation::table)
         throw BadRequest(std::string(hasGrid ? "grid" : "figures") +
                          " belongs to op \"table\" only");
+    if (!scheduleKey.empty() && request.op != Operation::schedule)
+        throw BadRequest(scheduleKey + " belongs to op \"schedule\" only");
+    if (request.op == Operation::schedule) {
+        if (document.contains("mode") || document.contains("include_taxes"))
+            throw BadRequest("mode and include_taxes do not go with op \"schedule\"");
+        if (auto problem = checkScheduleFields(request.fields))
+            throw BadRequest(*problem);
+    }
 
     for (std::size_t i = 0; i < request.picks.size(); ++i) {
         const Pick& pick = request.picks[i];

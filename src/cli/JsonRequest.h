@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PanelModel.h"
+#include "ScheduleOptions.h"
 
 #include "core/ComputeMode.h"
 
@@ -15,7 +16,7 @@
 
 namespace pelmora::cli {
 
-enum class Operation { calculate, panel, table };
+enum class Operation { calculate, panel, table, schedule };
 
 struct Pick {
     Axis axis;
@@ -39,6 +40,7 @@ struct Request {
     std::vector<Pick> picks;
     Grid grid{};
     std::vector<FigureSetting> figures;
+    ScheduleTexts schedule; // op "schedule" only
 };
 
 // One request line, checked in full before anything runs: either the request or the

@@ -14,8 +14,12 @@ constexpr const char* kUsage =
     "                    [--payment AMOUNT] [--frequency FREQUENCY]\n"
     "                    [--taxes AMOUNT] [--insurance AMOUNT] [--decimal-separator C]\n"
     "                    [--time-limit SECONDS]\n"
+    "       pelmora-calc --schedule [--loan AMOUNT] [--periods N] [--rate PERCENT]\n"
+    "                    [--payment AMOUNT] [--frequency FREQUENCY] [--loan-date YYYY-MM-DD]\n"
+    "                    [--timing begin|end] [--extra AMOUNT[@FROM[-TO]]] [--lump N=AMOUNT]...\n"
+    "                    [--format table|csv|json] [--decimal-separator C]\n"
     "       pelmora-calc --json [--decimal-separator C] [--time-limit SECONDS]\n"
-    "       pelmora-calc --help\n";
+    "       pelmora-calc --help | -h | --version\n";
 
 constexpr const char* kDetails = R"(
 Pelmora's loan calculation without its window. Computes the quantity MODE names, as
@@ -35,17 +39,20 @@ Calculate does in the main window, and prints the thirteen figures of the summar
   --insurance AMOUNT     annual insurance (default 1000); giving either of the two
                          adds the per-period taxes and insurance to the payment
   --decimal-separator C  the separator of number texts, read and written (default:
-                         the one of the LC_NUMERIC locale)
+                         the one of the LC_NUMERIC locale; with --json the full stop,
+                         so that a script's requests mean the same in every locale)
   --time-limit SECONDS   stop a calculation that runs longer (up to 86400; a fraction
                          such as 0.5 is taken) and report "calculation stopped after
                          SECONDS s" as its error; with --json, each request in turn
   --json                 answer JSON Lines requests on standard input (below)
-  --help                 show this text
+  --schedule             print the amortization schedule instead (below)
+  --help, -h             show this text
+  --version              show the version and the licence
 
 Numbers are texts as the window's fields hold them: no thousands separator, the
-decimal separator as above. Notices go to standard error. Exit status: 0 done (also
-after a notice), 1 the calculation stopped with an error (message on standard
-error), 2 bad options.
+decimal separator as above. Notices and errors go to standard error, each message
+beginning with "pelmora-calc: ". Exit status: 0 done (also after a notice), 1 the
+calculation stopped with an error, 2 bad options.
 
 JSON Lines (--json): one request object per line, one response object per line,
 flushed after each. The calculation state carries over from request to request.
@@ -62,6 +69,32 @@ flushed after each. The calculation state carries over from request to request.
   A line that cannot be read gets {"error": "bad request: ..."} and the run goes on.
   A request that runs past --time-limit gets {"error": "calculation stopped after N s"}
             alone; the figures stay as they were before it, and the run goes on.
+
+Amortization schedule (--schedule): every payment of the loan split into interest and
+principal, in whole cents; each period's interest is the balance times the rate per
+period, rounded to the cent (halves away from zero), and the last payment clears the
+balance, so totals can differ by a few cents from the calculation's unrounded ones.
+It reads --loan, --periods, --rate, --frequency and --payment (without --payment: the
+payment that repays the loan in the number of payments), and also:
+  --loan-date YYYY-MM-DD   the date of the loan (default today); payment n falls n
+                           periods later (n - 1 with --timing begin)
+  --timing begin|end       payments at the end of each period (default) or at its
+                           beginning, the first on the loan date
+  --extra AMOUNT[@FROM[-TO]]  an extra amount paid with every payment from payment FROM
+                           (default 1) to payment TO (default the last)
+  --lump N=AMOUNT          a one-off extra with payment N; may be repeated
+  --format table|csv|json  table (default): the inputs, the totals and the rows for a
+                           person; csv: the rows as RFC 4180 CSV with one header row,
+                           ISO 8601 dates and a full stop as decimal separator;
+                           json: one object with inputs, totals, rows and years
+Amounts are typed with the decimal separator as above and no thousands separator; csv
+and json always write a full stop. A payment too small for the number of payments
+leaves a balloon (named in the last row and the totals); one that does not cover the
+first period's interest is refused. Exit status as above.
+JSON Lines op "schedule": fields loan, per, rat, pmt and frek as above, and the keys
+loan_date, timing ("begin"/"end"), extra ("AMOUNT[@FROM[-TO]]") and lumps (["N=AMOUNT",
+...]). Response: {"schedule": {inputs, totals, rows, years} or null, "error": null or
+the message, "field": null or the name of the refused input}.
 )";
 
 // "--name=value" or "--name value"; the value may begin with "-" (a negative amount).
@@ -86,6 +119,10 @@ Options parseOptions(int argc, const char* const* argv) {
 
     for (int i = 1; i < argc; ++i) {
         const std::string_view text = argv[i];
+        if (text == "-h") { // the one short option, as most programs take it
+            options.help = true;
+            continue;
+        }
         if (text.substr(0, 2) != "--")
             throw UsageError("unexpected argument '" + std::string(text) + "'");
         const Argument argument = splitArgument(text);
@@ -110,6 +147,9 @@ Options parseOptions(int argc, const char* const* argv) {
         if (name == "--help") {
             flag();
             options.help = true;
+        } else if (name == "--version") {
+            flag();
+            options.version = true;
         } else if (name == "--json") {
             flag();
             options.json = true;
@@ -152,6 +192,11 @@ Options parseOptions(int argc, const char* const* argv) {
             textOption(calculation.taxes);
         } else if (name == "--insurance") {
             textOption(calculation.insurance);
+        } else if (name == "--schedule") {
+            flag();
+            options.schedule.requested = true;
+        } else if (isScheduleOption(name)) {
+            addScheduleOption(options.schedule, name, value());
         } else {
             throw UsageError("unknown option '" + name + "'");
         }
@@ -159,11 +204,19 @@ Options parseOptions(int argc, const char* const* argv) {
 
     if (options.json && anyCalculationOption)
         throw UsageError("--json takes its calculations from standard input, not from options");
+    checkScheduleUsage(options);
     return options;
 }
 
 std::string usageText() {
     return kUsage;
+}
+
+std::string versionText() {
+    return "pelmora-calc (Pelmora) " PELMORA_VERSION "\n"
+           "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+           "This is free software: you are free to change and redistribute it.\n"
+           "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
 std::string helpText() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Frequency.h"
+#include "ScheduleOptions.h"
 #include "TimeLimit.h"
 
 #include "core/ComputeMode.h"
@@ -25,10 +26,12 @@ struct CalculationOptions {
 
 struct Options {
     bool help = false;
+    bool version = false;
     bool json = false;
     std::optional<char> decimalSeparator;
     std::optional<TimeLimit> timeLimit;
     CalculationOptions calculation;
+    ScheduleOptions schedule;
 };
 
 // A command line that cannot be run; the message names the problem.
@@ -42,5 +45,7 @@ Options parseOptions(int argc, const char* const* argv);
 // The --help text; its first lines are the short usage shown after a bad option.
 std::string helpText();
 std::string usageText();
+// The --version text: the program, its version and its licence.
+std::string versionText();
 
 } // namespace pelmora::cli

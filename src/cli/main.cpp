@@ -4,6 +4,7 @@
 #include "HumanForm.h"
 #include "JsonProtocol.h"
 #include "Options.h"
+#include "ScheduleCommand.h"
 
 #include <iostream>
 
@@ -23,9 +24,20 @@ int main(int argc, char** argv) {
         std::cout << helpText();
         return 0;
     }
+    if (options.version) {
+        std::cout << versionText();
+        return 0;
+    }
 
-    const char separator =
-        options.decimalSeparator ? *options.decimalSeparator : localeDecimalSeparator();
+    // The JSON Lines form is read by programs, so its numbers must not change meaning
+    // with the locale of whoever runs it; the human form follows the locale, as the
+    // window does.
+    const char separator = options.decimalSeparator ? *options.decimalSeparator
+                           : options.json           ? '.'
+                                                    : localeDecimalSeparator();
+    if (options.schedule.requested)
+        return runScheduleCommand(options.calculation, options.schedule, separator, std::cout,
+                                  std::cerr);
     if (options.json) {
         runJsonLines(std::cin, std::cout, separator, options.timeLimit);
         return 0;
@@ -38,7 +50,7 @@ int main(int argc, char** argv) {
     try {
         return runHumanForm(options.calculation, separator, std::cout, std::cerr);
     } catch (const pelmora::CalculationStopped&) {
-        std::cerr << options.timeLimit->stoppedMessage() << '\n';
+        std::cerr << "pelmora-calc: " << options.timeLimit->stoppedMessage() << '\n';
         return 1;
     }
 }

@@ -2,8 +2,19 @@
 // failures that name the file.
 #include "GridFixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <atomic>
+#include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace gridtest;
 
@@ -28,6 +39,64 @@ QStringList pieces(const QString& line, QChar separator) {
     for (int i = 0; i < list.Count(); ++i)
         result << list.Strings(i);
     return result;
+}
+
+// What a save run in a child process reported: "saved", "error: <message>", or why the
+// child could not run the save as asked.
+QString saveInChild(const std::function<void()>& save, rlim_t sizeLimit, bool unprivileged,
+                    const QString& folder) {
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        const auto say = [&](const QByteArray& text) {
+            (void)!::write(channel[1], text.constData(), text.size());
+            ::_exit(0);
+        };
+        // A write past the limit then fails with EFBIG instead of ending the process.
+        std::signal(SIGXFSZ, SIG_IGN);
+        // Root writes into any folder: the child becomes an ordinary user so that a
+        // folder without write permission really refuses the temporary file.
+        if (unprivileged && ::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            say("cannot drop root");
+        if (unprivileged) {
+            QFile probe(QDir(folder).filePath("probe"));
+            if (probe.open(QIODevice::WriteOnly))
+                say("the folder takes new files");
+        }
+        const rlimit limit{sizeLimit, sizeLimit};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            say("cannot set the size limit");
+        try {
+            save();
+            say("saved");
+        } catch (const GridFileError& error) {
+            say(QByteArray("error: ") + error.what());
+        } catch (...) {
+            say("another exception");
+        }
+    }
+    ::close(channel[1]);
+    QByteArray answer;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        answer.append(buffer, n);
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return answer.isEmpty() ? QStringLiteral("child ended with status %1").arg(status)
+                            : QString::fromLocal8Bit(answer);
+}
+
+// A file of `size` bytes of numbered lines, so any change shows in a byte comparison.
+QByteArray numberedLines(int size) {
+    QByteArray bytes;
+    for (int i = 0; bytes.size() < size; ++i)
+        bytes += "old line " + QByteArray::number(i) + "\r\n";
+    bytes.truncate(size);
+    return bytes;
 }
 
 } // namespace
@@ -129,6 +198,163 @@ private slots:
         grid->setCells(1, 1, "\u20ac"); // the euro sign has no 8-bit form here
         QVERIFY_THROWS_EXCEPTION(GridFileError, grid->SaveToFile(existing, ';'));
         QCOMPARE(readBytes(existing), QByteArray("old\r\n"));
+    }
+
+    // A file size limit stands in for a full disk. The grid's text is about 36,000 bytes;
+    // with a limit of 8,192 every save must fail, name the file and leave the old file
+    // exactly as it was, through the temporary file and through the in-place rewrite used
+    // when the folder takes no new file. Without a limit both ways save in full.
+    void saveChecksEveryWrite_data() {
+        QTest::addColumn<bool>("readOnlyFolder");
+        QTest::addColumn<int>("oldSize");
+        QTest::addColumn<bool>("limited");
+        QTest::newRow("temporary file, limited") << false << 100000 << true;
+        QTest::newRow("temporary file, unlimited") << false << 100000 << false;
+        QTest::newRow("in place over a longer file, limited") << true << 100000 << true;
+        QTest::newRow("in place over a shorter file, limited") << true << 300 << true;
+        QTest::newRow("in place over a longer file, unlimited") << true << 100000 << false;
+        QTest::newRow("in place over a shorter file, unlimited") << true << 300 << false;
+    }
+    void saveChecksEveryWrite() {
+        QFETCH(bool, readOnlyFolder);
+        QFETCH(int, oldSize);
+        QFETCH(bool, limited);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("table.txt");
+        const QByteArray old = numberedLines(oldSize);
+        writeBytes(path, old);
+        auto grid = makeGrid();
+        for (int row = 0; row < grid->RowCount(); ++row)
+            for (int col = 0; col < grid->ColCount(); ++col)
+                grid->setCells(col, row, QString(1000, QChar('a' + (row * 6 + col) % 26)));
+        QByteArray expected;
+        for (int row = 0; row < grid->RowCount(); ++row)
+            expected += rowTexts(*grid, row).join(';').toLatin1() + "\r\n";
+
+        if (readOnlyFolder) {
+            // The child runs as an ordinary user (uid 65534 when the test runs as root):
+            // it may pass through the folder and write the file, but not add to the folder.
+            if (::getuid() == 0) {
+                QVERIFY(::chown(path.toLocal8Bit().constData(), 65534, 65534) == 0);
+                QVERIFY(::chmod(dir.path().toLocal8Bit().constData(), 0755) == 0);
+            } else {
+                QVERIFY(::chmod(dir.path().toLocal8Bit().constData(), 0555) == 0);
+            }
+        }
+        const QString answer = saveInChild([&] { grid->SaveToFile(path, ';'); },
+                                           limited ? 8192 : RLIM_INFINITY, readOnlyFolder,
+                                           dir.path());
+        ::chmod(dir.path().toLocal8Bit().constData(), 0700);
+
+        if (limited) {
+            QVERIFY2(answer.startsWith("error: ") && answer.contains(path), qPrintable(answer));
+            QCOMPARE(readBytes(path), old);
+        } else {
+            QCOMPARE(answer, QString("saved"));
+            QCOMPARE(readBytes(path), expected);
+        }
+        // No temporary file is left behind.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"table.txt"});
+    }
+
+    // Neither a FIFO without a writer nor a device is read: either would hold the window
+    // (a FIFO blocks the open until a writer comes; /dev/zero never ends).
+    void loadRefusesWhatIsNotARegularFile() {
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath("fifo");
+        QVERIFY(::mkfifo(fifo.toLocal8Bit().constData(), 0600) == 0);
+        // Should the load wait for a writer after all, this one comes and goes at once,
+        // so the test fails instead of hanging.
+        std::atomic<bool> done{false};
+        std::thread writer([&] {
+            while (!done) {
+                const int fd = ::open(fifo.toLocal8Bit().constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    ::close(fd);
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+        struct Join {
+            std::atomic<bool>& done;
+            std::thread& thread;
+            ~Join() {
+                done = true;
+                thread.join();
+            }
+        } join{done, writer};
+
+        auto grid = makeGrid();
+        for (const QString& path : {fifo, QString("/dev/null")}) {
+            fill(*grid, {{"h0", "h1"}, {"r1", "v"}});
+            try {
+                grid->LoadFromFile(path, ';');
+                QFAIL(qPrintable("no error for " + path));
+            } catch (const GridFileError& error) {
+                QVERIFY2(QString(error.what()).contains(path), error.what());
+                QVERIFY2(QString(error.what()).contains("not a regular file"), error.what());
+            }
+            QCOMPARE(rowTexts(*grid, 0).join("") + rowTexts(*grid, 1).join(""), QString());
+        }
+    }
+
+    void loadRefusesAFileOverTheSizeLimit() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("big.txt");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("a;b\r\n");
+        QVERIFY(file.resize(MaxGridFileBytes + 1)); // sparse: no disk space needed
+        file.close();
+        auto grid = makeGrid();
+        fill(*grid, {{"h0", "h1"}});
+        try {
+            grid->LoadFromFile(path, ';');
+            QFAIL("no error for a file over the limit");
+        } catch (const GridFileError& error) {
+            QVERIFY2(QString(error.what()).contains(path), error.what());
+            QVERIFY2(QString(error.what()).contains("16777216 bytes"), error.what());
+        }
+        QCOMPARE(rowTexts(*grid, 0).join(""), QString());
+    }
+
+    // Rows × widest line is what a grid holds: 5,000 one-cell lines and one line of 5,000
+    // separators (15 KB) would ask for 25 million cells.
+    void loadRefusesAGridOverTheCellLimit_data() {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("widest");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("15 KB of one-cell lines and one long line") << 5000 << 5001 << false;
+        QTest::newRow("one cell over") << 1000 << 1001 << false;
+        QTest::newRow("at the limit") << 1000 << 1000 << true;
+    }
+    void loadRefusesAGridOverTheCellLimit() {
+        QFETCH(int, lines);
+        QFETCH(int, widest);
+        QFETCH(bool, loads);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("wide.txt");
+        QByteArray bytes = QByteArray(widest - 1, ';') + "\r\n";
+        for (int i = 1; i < lines; ++i)
+            bytes += "x\r\n";
+        writeBytes(path, bytes);
+        auto grid = makeGrid();
+        fill(*grid, {{"h0", "h1"}});
+        try {
+            grid->LoadFromFile(path, ';');
+            QVERIFY2(loads, "no error for a grid over the limit");
+            QCOMPARE(grid->RowCount(), lines);
+            QCOMPARE(grid->ColCount(), widest);
+            QCOMPARE(grid->Cells(0, lines - 1), QString("x"));
+        } catch (const GridFileError& error) {
+            QVERIFY2(!loads, error.what());
+            QVERIFY2(QString(error.what()).contains(path), error.what());
+            QVERIFY2(QString(error.what()).contains("more than the 1000000"), error.what());
+            QCOMPARE(grid->RowCount(), 6);
+            QCOMPARE(rowTexts(*grid, 0).join(""), QString());
+        }
     }
 };
 

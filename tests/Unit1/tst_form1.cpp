@@ -263,6 +263,46 @@ private slots:
         QVERIFY(boxes->notices.isEmpty());
     }
 
+    // An item's text typed over the list and left with Tab is still typed text.
+    void typedFrequencyLeftWithTab() {
+        QApplication::setActiveWindow(form.get());
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QTest::mouseClick(form->ComboBox1->lineEdit(), Qt::LeftButton);
+        QTRY_VERIFY(form->ComboBox1->hasFocus());
+        form->ComboBox1->lineEdit()->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), "Weekly 52");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(!form->ComboBox1->hasFocus());
+        QCOMPARE(form->ComboBox1->currentText(), QString("Weekly 52"));
+        QCOMPARE(form->frek->text(), QString("12"));
+        QCOMPARE(form->ComboBox1ItemIndex(), -1);
+    }
+
+    // A chord with Alt or Meta is a command key, never a typed character: no notice and
+    // the field unchanged. Ctrl+letter still reaches the filter.
+    void commandChordsSkipTheFilter_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("notice");
+        QTest::newRow("Alt+F") << int(Qt::Key_F) << int(Qt::AltModifier) << false;
+        QTest::newRow("Alt+Shift+F") << int(Qt::Key_F) << int(Qt::AltModifier | Qt::ShiftModifier)
+                                     << false;
+        QTest::newRow("Alt+5") << int(Qt::Key_5) << int(Qt::AltModifier) << false;
+        QTest::newRow("Meta+X") << int(Qt::Key_X) << int(Qt::MetaModifier) << false;
+        QTest::newRow("Ctrl+F") << int(Qt::Key_F) << int(Qt::ControlModifier) << true;
+    }
+
+    void commandChordsSkipTheFilter() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, notice);
+        QTest::keyClick(form->loan, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(form->loan->text(), QString("100000"));
+        QCOMPARE(boxes->notices.size(), notice ? 1 : 0);
+        if (notice)
+            QVERIFY(boxes->notices[0].startsWith("Invalid numeric format : "));
+    }
+
     void includeTaxes() {
         clickRadio(form->RadioGroup4->button(0));
         QVERIFY(form->Edit1->isEnabled() && form->Edit2->isEnabled());

@@ -7,6 +7,7 @@
 #include "Unit1/RadioGroup.h"
 #include "Unit1/Unit1.h"
 
+#include <QApplication>
 #include <QLocale>
 #include <QMainWindow>
 #include <QPushButton>
@@ -50,6 +51,17 @@ class TestPanel : public Form1Test {
         QCOMPARE(form->MultipleResult1ImageIndex(), shown ? 1 : 0);
         QTRY_COMPARE(form->centralWidget()->size(), QSize(595, shown ? 476 : 278));
         QTRY_COMPARE(form->height(), hiddenWindowHeight + (shown ? 198 : 0));
+    }
+
+    void activate() {
+        QApplication::setActiveWindow(form.get());
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    // Gives a list the focus as a click into its edit part does.
+    void focusList(QComboBox* list) {
+        QTest::mouseClick(list->lineEdit(), Qt::LeftButton);
+        QTRY_VERIFY(list->hasFocus() || list->lineEdit()->hasFocus());
     }
 
 private slots:
@@ -181,6 +193,81 @@ private slots:
         QCOMPARE(columnHeadings(*form),
                  (QStringList{"857.57", "867.57", "877.57", "887.57", "897.57"}));
         QCOMPARE(boxes->errors, QStringList{"'' is not a valid floating point value."});
+    }
+
+    // Only the mouse on an item or an arrow key picks an increment. Leaving a list, or
+    // opening it and closing it again, is no pick, even when its text matches an item;
+    // typed text only recomputes the table.
+    void onlyAChoicePicks_data() {
+        QTest::addColumn<QString>("gesture");
+        QTest::newRow("Tab out after a mode switch") << "tab";
+        QTest::newRow("open and close after a mode switch") << "popup";
+    }
+
+    void onlyAChoicePicks() {
+        QFETCH(QString, gesture);
+        activate();
+        QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
+        pickItem(form->varx, 2);
+        clickRadio(form->RadioGroup1->button(1)); // leaves "0.375" shown, nothing picked
+        QCOMPARE(form->varx->currentIndex(), -1);
+        boxes->clear();
+        focusList(form->varx);
+        if (gesture == "tab") {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        } else {
+            // The list's arrow opens it; Escape closes it without a choice.
+            QTest::mouseClick(form->varx, Qt::LeftButton, {},
+                              QPoint(form->varx->width() - 6, form->varx->height() / 2));
+            QTRY_VERIFY(form->varx->view()->isVisible());
+            QTest::keyClick(form->varx->view(), Qt::Key_Escape);
+            QTRY_VERIFY(!form->varx->view()->isVisible());
+        }
+        QCOMPARE(form->SortGrid1->Cells(0, 0), QString());
+        QCOMPARE(columnHeadings(*form), QStringList(5, QString()));
+        QCOMPARE(boxes->errors, QStringList());
+        QCOMPARE(form->varx->currentText(), QString("0.375"));
+    }
+
+    void typedIncrementOnlyRecomputes() {
+        activate();
+        QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
+        const QStringList headings = columnHeadings(*form);
+        focusList(form->varx);
+        form->varx->lineEdit()->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), "0.5");
+        QCOMPARE(form->varx->currentText(), QString("0.5"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != form->varx);
+        QCOMPARE(columnHeadings(*form), headings);
+        QVERIFY(boxes->errors.isEmpty());
+    }
+
+    // The arrow keys pick, as the mouse does: headings of that axis, then the table.
+    void arrowKeyPicks() {
+        activate();
+        QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
+        focusList(form->varx);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(form->varx->currentText(), QString("0.25"));
+        QCOMPARE(columnHeadings(*form), (QStringList{"9.5", "9.75", "10", "10.25", "10.5"}));
+        QVERIFY(boxes->errors.isEmpty());
+    }
+
+    // Opening the panel near the bottom of the screen moves the window up, so that the
+    // table and the status band stay on the screen; it still grows by the panel.
+    void growingWindowStaysOnScreen() {
+        const QRect available = form->screen()->availableGeometry();
+        const int hiddenHeight = form->height();
+        form->move(available.left() + 10, available.bottom() - form->frameGeometry().height() - 5);
+        QTRY_VERIFY(form->frameGeometry().bottom() > available.bottom() - 198);
+        QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
+        verifyShown(true, hiddenHeight);
+        QTRY_VERIFY2(form->frameGeometry().bottom() <= available.bottom(),
+                     qPrintable(QString("window bottom %1, screen bottom %2")
+                                    .arg(form->frameGeometry().bottom())
+                                    .arg(available.bottom())));
+        QVERIFY(form->frameGeometry().top() >= available.top());
     }
 };
 

@@ -2,18 +2,25 @@
 #include "PdfWords.h"
 #include "Unit1/Unit1.h"
 #include "Unit3/QuickPrint.h"
+#include "Unit3/ReportOutput.h"
 #include "Unit3/Unit3.h"
 #include "support/DialogRecorder.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,7 +29,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 
 // Prints through a real CUPS scheduler started by the test itself, into a PDF
@@ -58,19 +68,83 @@ std::vector<PdfWord> printedWords() {
     return words;
 }
 
-// Where the default printer's device units land on the PDF page, in points: the
-// size of one unit, and the printable area's corner that the layout counts from.
-struct PagePoints {
-    double pointsPerUnit;
-    QPointF corner;
+// Answers Print… and Export as PDF… in place of a user.
+class AnsweredDialogs : public pelmora::ReportDialogs {
+public:
+    AnsweredDialogs() { pelmora::setReportDialogs(this); }
+    ~AnsweredDialogs() override { pelmora::setReportDialogs(nullptr); }
+    AnsweredDialogs(const AnsweredDialogs&) = delete;
+    AnsweredDialogs& operator=(const AnsweredDialogs&) = delete;
+
+    bool choosePrinter(QPrinter& printer, QWidget* parent) override {
+        return printAnswer && printAnswer(printer, parent);
+    }
+    QString choosePdfFile(QWidget*) override { return pdfFile; }
+
+    std::function<bool(QPrinter&, QWidget*)> printAnswer;
+    QString pdfFile;
 };
 
-PagePoints defaultPrinterPage() {
-    QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
-    const double pointsPerUnit = 72.0 / printer.resolution();
-    return {pointsPerUnit, QPointF(printer.pageRect(QPrinter::DevicePixel).topLeft() -
-                                   printer.paperRect(QPrinter::DevicePixel).topLeft()) *
-                               pointsPerUnit};
+// Every report job runs at 600 device units per inch: one unit in PDF points.
+constexpr double kPointsPerUnit = 72.0 / 600;
+
+// Where the default printer's printable area begins on the PDF page, in points:
+// the corner the layout counts from.
+QPointF defaultPrinterCorner() {
+    const QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+    return printer.pageLayout().paintRectPoints().topLeft();
+}
+
+// The spool directory CUPS' client library writes its temporary files to, kept
+// apart for this test so that a spool file left behind can be seen.
+QString spoolDirectory() {
+    return qEnvironmentVariable("TMPDIR");
+}
+
+QStringList spoolFiles() {
+    return QDir(spoolDirectory()).entryList(QDir::Files | QDir::Hidden);
+}
+
+// The label lines of the page: the words that start a line at the label column
+// (where "Amount" stands), top to bottom, from "Amount" down.
+std::vector<PdfWord> labelLineStarts(const std::vector<PdfWord>& words) {
+    const auto amount = std::find_if(words.begin(), words.end(),
+                                     [](const PdfWord& w) { return w.text == "Amount"; });
+    if (amount == words.end())
+        return {};
+    std::vector<PdfWord> starts;
+    for (const PdfWord& word : words)
+        if (std::abs(word.xMin - amount->xMin) < 0.5 && word.yMin >= amount->yMin - 0.01 &&
+            word.text != "_")
+            starts.push_back(word);
+    std::sort(starts.begin(), starts.end(),
+              [](const PdfWord& a, const PdfWord& b) { return a.yMin < b.yMin; });
+    return starts;
+}
+
+// The page as a grey picture at 144 dpi (two pixels a point), from pdftoppm.
+QImage pagePicture(const QString& pdfPath, const QString& outputBase) {
+    QProcess pdftoppm;
+    pdftoppm.start("pdftoppm", {"-r", "144", "-gray", "-singlefile", "-png", pdfPath, outputBase});
+    if (!pdftoppm.waitForFinished(60000) || pdftoppm.exitCode() != 0)
+        return {};
+    return QImage(outputBase + ".png");
+}
+
+// The bands of rows that hold ink in columns [left, right) between the rows top and
+// bottom: each band is a stretch of inked rows with a blank row above and below.
+int inkBands(const QImage& picture, int left, int right, int top, int bottom) {
+    int bands = 0;
+    bool inBand = false;
+    for (int y = top; y < bottom; ++y) {
+        bool ink = false;
+        for (int x = left; x < right && !ink; ++x)
+            ink = qGray(picture.pixel(x, y)) < 128;
+        if (ink && !inBand)
+            ++bands;
+        inBand = ink;
+    }
+    return bands;
 }
 
 } // namespace
@@ -86,8 +160,9 @@ TEST(QuickPrintOnCups, WithoutADefaultPrinterNothingIsPrintedAndTheErrorSaysWhy)
     }
 }
 
-// The page comes out of the queue with every text where the layout puts it,
-// counted in the printer's own device units from the printable area's corner.
+// The page comes out of the queue with every text where the layout puts it, in
+// device units of 1/600 inch from the printable area's corner, whatever resolution
+// the queue reports.
 TEST(QuickPrintOnCups, ThePageComesOutOfTheDefaultQueueLaidOutInDeviceUnits) {
     useQueueAsDefault();
     const int before = server->completedJobs(kQueue);
@@ -96,9 +171,8 @@ TEST(QuickPrintOnCups, ThePageComesOutOfTheDefaultQueueLaidOutInDeviceUnits) {
     ASSERT_FALSE(words.empty());
     EXPECT_EQ(server->completedJobs(kQueue), before + 1);
 
-    const PagePoints page = defaultPrinterPage();
-    const double pointsPerUnit = page.pointsPerUnit;
-    const QPointF corner = page.corner;
+    const double pointsPerUnit = kPointsPerUnit;
+    const QPointF corner = defaultPrinterCorner();
     const struct {
         const char* text;
         int x;
@@ -117,10 +191,56 @@ TEST(QuickPrintOnCups, ThePageComesOutOfTheDefaultQueueLaidOutInDeviceUnits) {
         const PdfWord* found = findPhrase(words, text.text, corner.x() + text.x * pointsPerUnit,
                                           corner.y() + text.y * pointsPerUnit, pointsPerUnit);
         EXPECT_NE(found, nullptr) << "\"" << text.text << "\" not at (" << text.x << ", " << text.y
-                                  << ") at " << 72.0 / pointsPerUnit << " dpi";
+                                  << ")";
     }
     const auto [left, right] = ruleExtent(words, corner.y() + 600 * pointsPerUnit, pointsPerUnit);
     EXPECT_NEAR(left, corner.x() + 151 * pointsPerUnit, pointsPerUnit);
+}
+
+// Measured on the printed PDF alone, in points: the lines of the first group stand
+// one 12-point line apart, no two label lines run into each other on the picture of
+// the page, and each long rule spans 7.5 inches. A job at the queue's own 1200 dpi
+// gives lines 6 points apart and 3.75-inch rules.
+TEST(QuickPrintOnCups, ThePrintedPageReadsCleanlyMeasuredInPoints) {
+    useQueueAsDefault();
+    pelmora::printQuickPage(kValues);
+    const std::vector<PdfWord> words = printedWords();
+    const std::vector<PdfWord> lines = labelLineStarts(words);
+    const char* const firstWords[] = {"Amount",  "Payment", "Period", "Annual", "Payment",
+                                      "Payment", "Total",   "Total",  "Total",  "Total",
+                                      "Total",   "Total",   "Total"};
+    ASSERT_EQ(lines.size(), std::size(firstWords));
+    for (size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i].text, firstWords[i]) << "label line " << i;
+    for (size_t i = 1; i < 6; ++i)
+        EXPECT_NEAR(lines[i].yMin - lines[i - 1].yMin, 12.0, 0.05)
+            << "label lines " << i - 1 << " and " << i << " of the first group";
+
+    // Ink: in the label column, between the first label's top and the last one's
+    // bottom, every label line is a band of its own.
+    QTemporaryDir pictures;
+    ASSERT_TRUE(pictures.isValid());
+    const QImage picture = pagePicture(server->outputPath(), pictures.filePath("page"));
+    ASSERT_FALSE(picture.isNull()) << "pdftoppm gave no picture";
+    const double pixelsPerPoint = 2.0;
+    const PdfWord& valueColumn = *findPhrase(words, "100000", lines[0].xMax, lines[0].yMin, 200);
+    EXPECT_EQ(inkBands(picture, int(lines[0].xMin * pixelsPerPoint),
+                       int(valueColumn.xMin * pixelsPerPoint) - 2,
+                       int(lines.front().yMin * pixelsPerPoint),
+                       int(lines.back().yMax * pixelsPerPoint) + 1),
+              int(lines.size()))
+        << "label lines run into each other on the picture of the page";
+
+    for (int y : {200, 600, 2700}) {
+        const double top = defaultPrinterCorner().y() + y * kPointsPerUnit;
+        const auto [left, right] = ruleExtent(words, top, kPointsPerUnit);
+        const auto underscore = std::find_if(words.begin(), words.end(), [&](const PdfWord& w) {
+            return w.text == "_" && std::abs(w.yMin - top) <= kPointsPerUnit;
+        });
+        ASSERT_NE(underscore, words.end()) << "no long rule at " << y;
+        EXPECT_NEAR(right - left, 540.0, underscore->xMax - underscore->xMin)
+            << "long rule at " << y << " from " << left << " to " << right << " pt";
+    }
 }
 
 // The app's own print command, from the toolbar and from the menu: the main window's
@@ -146,9 +266,8 @@ TEST(QuickPrintOnCups, ToolbarAndMenuPrintTheSameFiguresOnIdenticalPages) {
     const std::vector<PdfWord> fromMenu = printedWords();
     ASSERT_FALSE(fromToolbar.empty());
 
-    const PagePoints page = defaultPrinterPage();
-    const double pointsPerUnit = page.pointsPerUnit;
-    const QPointF corner = page.corner;
+    const double pointsPerUnit = kPointsPerUnit;
+    const QPointF corner = defaultPrinterCorner();
     const struct {
         const char* text;
         int y;
@@ -172,25 +291,92 @@ TEST(QuickPrintOnCups, ToolbarAndMenuPrintTheSameFiguresOnIdenticalPages) {
     }
 }
 
+// Print… on the queue and Export as PDF… put every word where the quick print puts
+// it on the page out of the queue, to a hundredth of a point.
+TEST(QuickPrintOnCups, PrintDialogAndExportPlaceTheTextsAsTheQueuePrintsThem) {
+    useQueueAsDefault();
+    DialogRecorder boxes;
+    AnsweredDialogs answers;
+    TForm1 form1;
+    TForm3 form3;
+    form1.setForms(&form3, nullptr);
+    form1.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form1));
+    QTest::mouseClick(form1.BitBtn1, Qt::LeftButton); // Calculate
+
+    QTest::mouseClick(form1.SpeedButton1, Qt::LeftButton);
+    const std::vector<PdfWord> quick = printedWords();
+    QFile::remove(server->outputPath());
+
+    // The standard print dialog, with the queue picked in its printer list.
+    answers.printAnswer = [](QPrinter& printer, QWidget* parent) {
+        const std::unique_ptr<QPrintDialog> dialog = pelmora::makePrintDialog(printer, parent);
+        dialog->open();
+        auto* printers = dialog->findChild<QComboBox*>("printers");
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        if (!printers || !buttons || printers->findText(kQueue) < 0) {
+            ADD_FAILURE() << "the print dialog does not offer the queue " << kQueue.toStdString();
+            return false;
+        }
+        printers->setCurrentIndex(printers->findText(kQueue));
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        return dialog->result() == QDialog::Accepted;
+    };
+    const int before = server->completedJobs(kQueue);
+    form1.PrintDialog1->trigger();
+    const std::vector<PdfWord> fromDialog = printedWords();
+    EXPECT_EQ(server->completedJobs(kQueue), before + 1);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    answers.pdfFile = dir.filePath("exported.pdf");
+    form1.ExportPdf1->trigger();
+    QString error;
+    const std::vector<PdfWord> exported = readPdfWords(answers.pdfFile, &error);
+    EXPECT_TRUE(boxes.errors.isEmpty()) << boxes.errors.join('|').toStdString();
+
+    ASSERT_FALSE(quick.empty());
+    for (const auto& [name, other] :
+         {std::pair{"Print…", &fromDialog}, std::pair{"Export as PDF…", &exported}}) {
+        ASSERT_EQ(other->size(), quick.size()) << name;
+        for (size_t i = 0; i < quick.size(); ++i) {
+            EXPECT_EQ((*other)[i].text, quick[i].text) << name << ", word " << i;
+            EXPECT_NEAR((*other)[i].xMin, quick[i].xMin, 0.01) << name << ", word " << i;
+            EXPECT_NEAR((*other)[i].yMin, quick[i].yMin, 0.01) << name << ", word " << i;
+        }
+    }
+}
+
 // A drawing that fails once the job has begun must not leave a half page in the
-// queue: the job is abandoned and the failure reported.
-TEST(QuickPrintOnCups, AFailureWhileDrawingAbandonsTheJob) {
+// queue: the job is abandoned, the failure reported, and nothing of the job stays
+// behind, its spool file included; twice over, and the queue prints as before after.
+TEST(QuickPrintOnCups, AFailureWhileDrawingAbandonsTheJobAndFreesIt) {
     useQueueAsDefault();
     const int before = server->completedJobs(kQueue);
-    try {
-        pelmora::printOnDefaultPrinter([](QPainter& painter) {
-            painter.drawText(300, 300, "half a page");
-            throw std::runtime_error("drawing failed");
-        });
-        FAIL() << "a failed drawing reported success";
-    } catch (const pelmora::PrintError& e) {
-        EXPECT_STREQ(e.what(), "The print job on \"pelmora-test\" failed and was abandoned");
+    const QStringList spooledBefore = spoolFiles();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            pelmora::printOnDefaultPrinter([](QPainter& painter) {
+                painter.drawText(300, 300, "half a page");
+                throw std::runtime_error("drawing failed");
+            });
+            FAIL() << "a failed drawing reported success";
+        } catch (const pelmora::PrintError& e) {
+            EXPECT_STREQ(e.what(), "The print job on \"pelmora-test\" failed and was abandoned");
+        }
+        EXPECT_EQ(spoolFiles().join(' ').toStdString(), spooledBefore.join(' ').toStdString())
+            << "attempt " << attempt << " left its spool file in "
+            << spoolDirectory().toStdString();
     }
     EXPECT_TRUE(server->waitUntilQueueEmpty(10000));
     // Give a job that should not exist the time a real one takes to come out.
     QThread::msleep(3000);
     EXPECT_EQ(server->completedJobs(kQueue), before);
     EXPECT_FALSE(QFileInfo::exists(server->outputPath()));
+
+    pelmora::printQuickPage(kValues);
+    EXPECT_FALSE(printedWords().empty()) << "the queue no longer prints after an abandoned job";
+    EXPECT_EQ(server->completedJobs(kQueue), before + 1);
 }
 
 int main(int argc, char** argv) {
@@ -202,6 +388,14 @@ int main(int argc, char** argv) {
         return 77;
     }
     server = &cups;
+    // CUPS' client library spools each job in TMPDIR; a directory of the test's own
+    // shows whether a job leaves its spool file behind.
+    QTemporaryDir spool;
+    if (!spool.isValid()) {
+        std::cout << "no temporary directory for the spool files" << std::endl;
+        return 1;
+    }
+    qputenv("TMPDIR", spool.path().toLocal8Bit());
     // Every CUPS client in this process, Qt's print support included, talks to the
     // private scheduler; no user or environment choice of printer gets in the way.
     qputenv("CUPS_SERVER", cups.socketPath().toLocal8Bit());

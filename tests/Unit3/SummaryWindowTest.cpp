@@ -1,6 +1,8 @@
 #include "Unit3/JpegImage.h"
 #include "Unit3/Unit3.h"
+#include "support/Contrast.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
@@ -90,7 +92,7 @@ TEST(SummaryWindow, CaptionsAndPlacesAreTheLayoutsOwn) {
     EXPECT_EQ(form.Image1->geometry(), QRect(8, 8, 321, 345));
 }
 
-// The shipped picture is a plain white 45 x 35 JPEG, decoded by libjpeg and
+// The shipped picture is a plain white 45 x 35 JPEG, decoded by Qt's JPEG reader and
 // stretched over the panel, so the window shows white behind the labels.
 TEST(SummaryWindow, PictureIsTheWhiteJpegStretchedOverThePanel) {
     QFile file(":/unit3/white.jpg");
@@ -115,6 +117,35 @@ TEST(SummaryWindow, PictureIsTheWhiteJpegStretchedOverThePanel) {
             inked = inked || qGray(shown.pixel(300, y)) < 128;
         EXPECT_TRUE(inked) << "no rule under the field column at " << ruleTop;
     }
+}
+
+// Under a dark colour scheme the captions stay black on the white picture (the scheme's
+// light text would vanish there), and the fields keep the scheme's own readable pair.
+TEST(SummaryWindow, CaptionsReadableUnderADarkScheme) {
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(darkPalette());
+    {
+        TForm3 form;
+        const QColor picture = form.Image1->pixmap().toImage().pixel(20, 15);
+        int captions = 0;
+        for (const QLabel* label : form.findChildren<QLabel*>()) {
+            if (label == form.Image1)
+                continue;
+            ++captions;
+            const QColor text = label->palette().color(QPalette::Active, QPalette::WindowText);
+            EXPECT_GE(contrastRatio(text, picture), kReadableContrast)
+                << label->text().toStdString() << ": " << text.name().toStdString() << " on "
+                << picture.name().toStdString();
+        }
+        EXPECT_EQ(captions, 15);
+        for (const QLineEdit* field : form.findChildren<QLineEdit*>()) {
+            const QPalette& colours = field->palette();
+            EXPECT_GE(contrastRatio(colours.color(QPalette::Active, QPalette::Text),
+                                    colours.color(QPalette::Active, QPalette::Base)),
+                      kReadableContrast);
+        }
+    }
+    QApplication::setPalette(before);
 }
 
 TEST(SummaryWindow, DamagedPictureDataGivesNoImageRatherThanACrash) {

@@ -69,7 +69,7 @@ TEST(HumanForm, OptionsFeedTheFieldsOfTheirMode) {
         {"rates mode without a match: notice, rate empty",
          {"--mode", "rates", "--payment", "8775.71", "--periods", "360", "--loan", "1000000"},
          {"Annual Interest Rate :", "Total Principal & Interest(P&I)  : 3159255.60"},
-         "Interest Rate value is out of range (0%-100%)\n"},
+         "pelmora-calc: Interest Rate value is out of range (0%-100%)\n"},
         {"frequency by name",
          {"--frequency", "quarterly"},
          {"Payment Frequency : Quarterly 4"},
@@ -79,7 +79,7 @@ TEST(HumanForm, OptionsFeedTheFieldsOfTheirMode) {
         {"required text empty: notice, exit 0",
          {"--loan", ""},
          {"Amount Borrowed (Loan) :", "Payment (P&I) :"},
-         "Invalid Input, Please type input correctly\n"},
+         "pelmora-calc: Invalid Input, Please type input correctly\n"},
         {"comma separator",
          {"--decimal-separator", ",", "--periods", "360", "--rate", "10,0"},
          {"Payment (P&I) : 877,57", "Total Taxes & Insurance : 0,00"},
@@ -101,11 +101,11 @@ TEST(HumanForm, OptionsFeedTheFieldsOfTheirMode) {
 
 TEST(HumanForm, CalculationErrorsExitWithOne) {
     const std::vector<std::pair<Lines, std::string>> cases = {
-        {{"--rate", "0"}, "Invalid floating point operation\n"},
-        {{"--loan", "abc"}, "'abc' is not a valid floating point value\n"},
-        {{"--periods", "x"}, "'x' is not a valid floating point value\n"},
-        {{"--rate", "10,5"}, "'10,5' is not a valid floating point value\n"},
-        {{"--taxes", "-"}, "'-' is not a valid floating point value\n"},
+        {{"--rate", "0"}, "pelmora-calc: Invalid floating point operation\n"},
+        {{"--loan", "abc"}, "pelmora-calc: 'abc' is not a valid floating point value\n"},
+        {{"--periods", "x"}, "pelmora-calc: 'x' is not a valid floating point value\n"},
+        {{"--rate", "10,5"}, "pelmora-calc: '10,5' is not a valid floating point value\n"},
+        {{"--taxes", "-"}, "pelmora-calc: '-' is not a valid floating point value\n"},
     };
     for (const auto& [args, message] : cases) {
         SCOPED_TRACE(args.back());
@@ -127,6 +127,8 @@ TEST(HumanForm, BadOptionsExitWithTwoAndShowUsage) {
         {"--decimal-separator", "ab"},
         {"--decimal-separator", "5"},
         {"--help=yes"},
+        {"--version=2"},
+        {"-v"},
     };
     for (const Lines& args : cases) {
         SCOPED_TRACE(args.front());
@@ -143,8 +145,25 @@ TEST(HumanForm, HelpDocumentsBothForms) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, "");
     for (const char* topic : {"Usage: pelmora-calc", "--frequency", "--json", "include_taxes",
-                              "bad request", "Exit status", "--time-limit"})
+                              "bad request", "Exit status", "--version", "-h",
+                              "with --json the full stop", "--time-limit"})
         EXPECT_NE(run.out.find(topic), std::string::npos) << topic;
+
+    // -h is --help, also among other options, which it stops from running.
+    const RunResult shortForm = runCalc({"--rate", "0", "-h"});
+    EXPECT_EQ(shortForm.exitCode, 0);
+    EXPECT_EQ(shortForm.out, run.out);
+    EXPECT_EQ(shortForm.err, "");
+}
+
+TEST(HumanForm, VersionNamesProgramVersionAndLicence) {
+    const RunResult run = runCalc({"--version"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    const Lines printed = lines(run.out);
+    ASSERT_FALSE(printed.empty());
+    EXPECT_EQ(printed.front(), "pelmora-calc (Pelmora) " PELMORA_VERSION);
+    EXPECT_NE(run.out.find("GPL version 3 or later"), std::string::npos) << run.out;
 }
 
 } // namespace
@@ -162,7 +181,7 @@ TEST(HumanForm, TimeLimitStopsALongCalculation) {
     const RunResult run = runCalc(args);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "calculation stopped after 0.25 s\n");
+    EXPECT_EQ(run.err, "pelmora-calc: calculation stopped after 0.25 s\n");
 
     // A calculation that ends in time prints exactly what it prints without a limit.
     const Lines quick = {"--periods", "360", "--taxes", "1200"};

@@ -413,7 +413,7 @@ TEST(JsonProtocol, CommaSeparatorReadsAndWritesEveryText) {
     EXPECT_EQ(responses[2]["error"], "'10.5' is not a valid floating point value");
 }
 
-TEST(JsonProtocol, SeparatorComesFromTheNumericLocale) {
+TEST(JsonProtocol, FullStopInEveryLocaleWhileTheHumanFormFollowsTheLocale) {
     // Build a German locale for the child only; machines without the locale sources
     // cannot run this.
     const auto dir = std::filesystem::temp_directory_path() /
@@ -428,15 +428,20 @@ TEST(JsonProtocol, SeparatorComesFromTheNumericLocale) {
     }
     const std::vector<std::string> german = {"LOCPATH=" + dir.string(), "LC_NUMERIC=de_DE.UTF-8",
                                              "LC_ALL="};
-    const auto fromLocale = ask({R"({"fields":{"rat":"10,5"}})"}, {"--json"}, german).front();
+    const auto json = ask({R"({"fields":{"rat":"10.5"}})", R"({"fields":{"rat":"10,5"}})"},
+                          {"--json"}, german);
     const auto overridden =
-        ask({R"({"fields":{"rat":"10.5"}})"}, {"--json", "--decimal-separator", "."}, german)
+        ask({R"({"fields":{"rat":"10,5"}})"}, {"--json", "--decimal-separator", ","}, german)
             .front();
+    const RunResult human = runCalc({"--rate", "10,5"}, "", german);
     std::filesystem::remove_all(dir);
 
-    EXPECT_TRUE(fromLocale["error"].is_null()) << fromLocale["error"];
-    EXPECT_EQ(fromLocale["fields"]["pmt"], "100875,00");
-    EXPECT_EQ(overridden["fields"]["pmt"], "100875.00");
+    EXPECT_TRUE(json[0]["error"].is_null()) << json[0]["error"];
+    EXPECT_EQ(json[0]["fields"]["pmt"], "100875.00");
+    EXPECT_EQ(json[1]["error"], "'10,5' is not a valid floating point value");
+    EXPECT_EQ(overridden["fields"]["pmt"], "100875,00");
+    EXPECT_EQ(human.exitCode, 0) << human.err;
+    EXPECT_NE(human.out.find("Payment (P&I) : 100875,00\n"), std::string::npos) << human.out;
 }
 
 TEST(JsonProtocol, TimeLimitStopsOneRequestAndLeavesTheFiguresAsBefore) {

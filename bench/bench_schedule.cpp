@@ -1,0 +1,117 @@
+// The amortization schedule's speed: a 30-year monthly schedule must take at most
+// 200 microseconds and a 40-year daily one (14,600 rows) at most 5 milliseconds.
+//
+// Each benchmark reports two ratios beside its time:
+//   of_budget     its time per schedule over the budget (must stay at or below 1);
+//   x_reference   its time over the bare reference loop measured in the same run: the
+//                 same interest and balance arithmetic in whole cents with nothing else
+//                 (no dates, no rows kept, no checks), the least a schedule can cost.
+#include "core/Schedule.h"
+#include "core/ScheduleCsv.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+
+using namespace pelmora;
+using namespace std::chrono;
+
+namespace {
+
+ScheduleInputs thirtyYearMonthly() {
+    ScheduleInputs in;
+    in.loan = 30000000;
+    in.annualRatePercent = 6.5;
+    in.paymentsPerYear = 12;
+    in.payments = 360;
+    in.loanDate = year{2026} / January / day{31};
+    return in;
+}
+
+ScheduleInputs fortyYearDaily() {
+    ScheduleInputs in;
+    in.loan = 30000000;
+    in.annualRatePercent = 6.5;
+    in.paymentsPerYear = 365;
+    in.payments = 14600;
+    in.loanDate = year{2026} / January / day{31};
+    return in;
+}
+
+ScheduleInputs withExtras(ScheduleInputs in) {
+    in.extra = {10000, 1, 0};
+    in.lumps = {{in.payments / 4, 1000000}, {in.payments / 2, 500000}};
+    return in;
+}
+
+// The reference: the interest (rounded in long double, good enough for timing) and the
+// balance, payment after payment, with nothing kept.
+Money referenceLoop(Money loan, double rate, Money payment, int payments) {
+    Money balance = loan, interestSum = 0;
+    for (int n = 1; n <= payments && balance > 0; ++n) {
+        const Money interest = static_cast<Money>(std::llround(balance * (long double)rate));
+        const Money due = balance + interest;
+        balance = n == payments || payment >= due ? 0 : balance - (payment - interest);
+        interestSum += interest;
+    }
+    return interestSum;
+}
+
+double secondsPerRun(int runs, auto&& work) {
+    const auto start = steady_clock::now();
+    for (int i = 0; i < runs; ++i)
+        work();
+    return duration<double>(steady_clock::now() - start).count() / runs;
+}
+
+void runSchedule(benchmark::State& state, const ScheduleInputs& inputs, double budgetSeconds) {
+    const Money payment = levelPayment(inputs);
+    const double rate = schedulePeriodRate(inputs.annualRatePercent, inputs.paymentsPerYear);
+    const int referenceRuns = inputs.payments > 1000 ? 200 : 5000;
+    const double reference = secondsPerRun(referenceRuns, [&] {
+        benchmark::DoNotOptimize(referenceLoop(inputs.loan, rate, payment, inputs.payments));
+    });
+
+    const auto start = steady_clock::now();
+    for (auto _ : state) {
+        Schedule schedule = computeSchedule(inputs);
+        benchmark::DoNotOptimize(schedule.rows.data());
+    }
+    const double perRun =
+        duration<double>(steady_clock::now() - start).count() / static_cast<double>(state.iterations());
+    state.counters["of_budget"] = perRun / budgetSeconds;
+    state.counters["x_reference"] = perRun / reference;
+}
+
+void BM_Schedule30YearMonthly(benchmark::State& state) {
+    runSchedule(state, thirtyYearMonthly(), 200e-6);
+}
+BENCHMARK(BM_Schedule30YearMonthly)->Unit(benchmark::kMicrosecond);
+
+void BM_Schedule30YearMonthlyWithExtras(benchmark::State& state) {
+    runSchedule(state, withExtras(thirtyYearMonthly()), 200e-6);
+}
+BENCHMARK(BM_Schedule30YearMonthlyWithExtras)->Unit(benchmark::kMicrosecond);
+
+void BM_Schedule40YearDaily(benchmark::State& state) {
+    runSchedule(state, fortyYearDaily(), 5e-3);
+}
+BENCHMARK(BM_Schedule40YearDaily)->Unit(benchmark::kMicrosecond);
+
+void BM_Schedule40YearDailyWithExtras(benchmark::State& state) {
+    runSchedule(state, withExtras(fortyYearDaily()), 5e-3);
+}
+BENCHMARK(BM_Schedule40YearDailyWithExtras)->Unit(benchmark::kMicrosecond);
+
+// Writing the 14,600 rows as CSV, what an export or pelmora-calc --format csv adds.
+void BM_ScheduleCsv40YearDaily(benchmark::State& state) {
+    const Schedule schedule = computeSchedule(fortyYearDaily());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(scheduleCsv(schedule));
+}
+BENCHMARK(BM_ScheduleCsv40YearDaily)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,374 @@
+#include "ScheduleCommand.h"
+
+#include "Frequency.h"
+#include "Options.h"
+
+#include "core/LoanFields.h"
+#include "core/NumberText.h"
+#include "core/ScheduleCsv.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <ctime>
+#include <ostream>
+
+namespace pelmora::cli {
+
+namespace {
+
+using namespace std::chrono;
+
+// Runs a conversion and reports its error as a problem of `field`.
+template <typename Convert>
+auto convertFor(ScheduleField field, int index, Convert convert) -> decltype(convert()) {
+    try {
+        return convert();
+    } catch (const ScheduleError&) {
+        throw;
+    } catch (const CalcError& error) {
+        throw ScheduleError(field, index, error.what());
+    }
+}
+
+year_month_day today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return year_month_day{year{local.tm_year + 1900},
+                          month{static_cast<unsigned>(local.tm_mon + 1)},
+                          day{static_cast<unsigned>(local.tm_mday)}};
+}
+
+// A whole count from a number text: per through the per rule, frek as a plain number.
+int wholeCount(const std::string& text, char separator, ScheduleField field, const char* what) {
+    const double value = TextToNumber(text, separator);
+    if (value != std::floor(value) || value < -2147483648.0 || value > 2147483647.0)
+        throw ScheduleError(
+            field, -1, std::string("The ") + what + " must be a whole number, not '" + text + "'");
+    return static_cast<int>(value);
+}
+
+std::string quoted(const std::string& text) {
+    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string money(Money cents) {
+    return '"' + formatMoney(cents) + '"';
+}
+
+std::string date(year_month_day d) {
+    return '"' + formatIsoDate(d) + '"';
+}
+
+std::string shortestNumber(double value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+// A small writer of one JSON object's members, in order.
+class JsonObject {
+public:
+    JsonObject& add(const char* name, const std::string& valueText) {
+        text_ += text_.size() > 1 ? ",\"" : "\"";
+        text_ += name;
+        text_ += "\":";
+        text_ += valueText;
+        return *this;
+    }
+    JsonObject& add(const char* name, long long value) { return add(name, std::to_string(value)); }
+    JsonObject& add(const char* name, int value) { return add(name, std::to_string(value)); }
+    JsonObject& add(const char* name, bool value) {
+        return add(name, std::string(value ? "true" : "false"));
+    }
+    std::string done() { return text_ + "}"; }
+
+private:
+    std::string text_ = "{";
+};
+
+std::string withSeparator(std::string text, char separator) {
+    std::replace(text.begin(), text.end(), '.', separator);
+    return text;
+}
+
+} // namespace
+
+ScheduleInputs scheduleInputsFrom(const ScheduleFieldTexts& fields, const ScheduleTexts& texts,
+                                  char separator) {
+    ScheduleInputs in;
+    in.loan =
+        convertFor(ScheduleField::Loan, -1, [&] { return parseMoney(fields.loan, separator); });
+    in.annualRatePercent =
+        convertFor(ScheduleField::Rate, -1, [&] { return TextToNumber(fields.rat, separator); });
+    in.payments = convertFor(ScheduleField::Payments, -1, [&] {
+        // The per rule, as the window's per field applies it: only the whole part counts.
+        const std::string whole = applyPerRule(fields.per, separator);
+        if (whole.empty())
+            throw ScheduleError(ScheduleField::Payments, -1, "The number of payments is missing");
+        return wholeCount(whole, separator, ScheduleField::Payments, "number of payments");
+    });
+    in.paymentsPerYear = convertFor(ScheduleField::PaymentsPerYear, -1, [&] {
+        return wholeCount(fields.frek, separator, ScheduleField::PaymentsPerYear,
+                          "payments per year");
+    });
+    if (!fields.pmt.empty())
+        in.payment = convertFor(ScheduleField::Payment, -1,
+                                [&] { return parseMoney(fields.pmt, separator); });
+    in.loanDate = texts.loanDate ? convertFor(ScheduleField::LoanDate, -1,
+                                              [&] { return parseIsoDate(*texts.loanDate); })
+                                 : today();
+    in.timing = texts.timing;
+    if (texts.extra) {
+        in.extra.amount = convertFor(ScheduleField::ExtraAmount, -1,
+                                     [&] { return parseMoney(texts.extra->amount, separator); });
+        in.extra.from = texts.extra->from;
+        in.extra.to = texts.extra->to;
+    }
+    for (std::size_t i = 0; i < texts.lumps.size(); ++i) {
+        const LumpText& lump = texts.lumps[i];
+        in.lumps.push_back(LumpSum{lump.paymentNumber,
+                                   convertFor(ScheduleField::Lump, static_cast<int>(i),
+                                              [&] { return parseMoney(lump.amount, separator); })});
+    }
+    return in;
+}
+
+std::string protocolFieldName(ScheduleField field, int index) {
+    switch (field) {
+    case ScheduleField::Loan:
+        return "loan";
+    case ScheduleField::Rate:
+        return "rat";
+    case ScheduleField::PaymentsPerYear:
+        return "frek";
+    case ScheduleField::Payments:
+        return "per";
+    case ScheduleField::Payment:
+        return "pmt";
+    case ScheduleField::LoanDate:
+        return "loan_date";
+    case ScheduleField::Timing:
+        return "timing";
+    case ScheduleField::ExtraAmount:
+    case ScheduleField::ExtraFrom:
+    case ScheduleField::ExtraTo:
+        return "extra";
+    case ScheduleField::Lump:
+        return "lumps[" + std::to_string(index) + "]";
+    case ScheduleField::Schedule:
+        return "";
+    }
+    return "";
+}
+
+std::string scheduleJson(const ScheduleInputs& in, const Schedule& s) {
+    const ScheduleTotals& t = s.totals;
+    std::string rows = "[";
+    rows.reserve(180 * s.rows.size() + 2);
+    for (const ScheduleRow& row : s.rows) {
+        if (rows.size() > 1)
+            rows += ',';
+        rows += JsonObject()
+                    .add("number", row.number)
+                    .add("date", date(row.date))
+                    .add("payment", money(row.payment))
+                    .add("interest", money(row.interest))
+                    .add("principal", money(row.principal))
+                    .add("extra", money(row.extra))
+                    .add("balance", money(row.balance))
+                    .add("interest_so_far", money(row.interestSoFar))
+                    .add("balloon", row.isBalloon)
+                    .done();
+    }
+    rows += ']';
+    std::string years = "[";
+    for (const ScheduleYear& year : s.years) {
+        if (years.size() > 1)
+            years += ',';
+        years += JsonObject()
+                     .add("year", year.year)
+                     .add("payments", year.paymentCount)
+                     .add("paid", money(year.paid))
+                     .add("interest", money(year.interest))
+                     .add("principal", money(year.principal))
+                     .add("extra", money(year.extra))
+                     .add("balance", money(year.balance))
+                     .done();
+    }
+    years += ']';
+    std::string lumps = "[";
+    for (const LumpSum& lump : in.lumps) {
+        if (lumps.size() > 1)
+            lumps += ',';
+        lumps += JsonObject()
+                     .add("payment", lump.paymentNumber)
+                     .add("amount", money(lump.amount))
+                     .done();
+    }
+    lumps += ']';
+
+    const std::string inputs =
+        JsonObject()
+            .add("loan", money(in.loan))
+            .add("annual_rate", shortestNumber(in.annualRatePercent))
+            .add("payments_per_year", in.paymentsPerYear)
+            .add("payments", in.payments)
+            .add("payment", in.payment ? money(*in.payment) : std::string("null"))
+            .add("loan_date", date(in.loanDate))
+            .add("timing", quoted(timingName(in.timing)))
+            .add("extra", in.extra.amount > 0
+                              ? JsonObject()
+                                    .add("amount", money(in.extra.amount))
+                                    .add("from", in.extra.from)
+                                    .add("to", in.extra.to == 0 ? in.payments : in.extra.to)
+                                    .done()
+                              : std::string("null"))
+            .add("lumps", lumps)
+            .done();
+    const std::string totals =
+        JsonObject()
+            .add("period_rate", shortestNumber(s.periodRate))
+            .add("regular_payment", money(t.regularPayment))
+            .add("payments_scheduled", t.paymentsScheduled)
+            .add("payments_made", t.paymentsMade)
+            .add("total_paid", money(t.totalPaid))
+            .add("total_interest", money(t.totalInterest))
+            .add("total_extra", money(t.totalExtra))
+            .add("payoff_date", date(t.payoffDate))
+            .add("balloon", t.balloon != 0 ? money(t.balloon) : "null")
+            .add("has_extras", t.hasExtras)
+            .add("interest_without_extras", t.hasExtras ? money(t.interestWithoutExtras) : "null")
+            .add("payments_without_extras",
+                 t.hasExtras ? std::to_string(t.paymentsWithoutExtras) : "null")
+            .add("interest_saved", t.hasExtras ? money(t.interestSaved) : "null")
+            .add("payments_saved", t.hasExtras ? std::to_string(t.paymentsSaved) : "null")
+            .done();
+    return JsonObject()
+        .add("inputs", inputs)
+        .add("totals", totals)
+        .add("rows", rows)
+        .add("years", years)
+        .done();
+}
+
+void writeScheduleTable(std::ostream& out, const ScheduleInputs& in, const Schedule& s,
+                        char separator) {
+    const ScheduleTotals& t = s.totals;
+    const auto amount = [&](Money cents) { return withSeparator(formatMoney(cents), separator); };
+    std::vector<std::pair<std::string, std::string>> lines = {
+        {"Loan", amount(in.loan)},
+        {"Annual rate", FormatGeneral(in.annualRatePercent, separator) + " %"},
+        {"Payments per year", std::to_string(in.paymentsPerYear)},
+        {"Number of payments", std::to_string(in.payments)},
+        {"Loan date", formatIsoDate(in.loanDate)},
+        {"Timing", in.timing == PaymentTiming::Begin ? "beginning of period" : "end of period"},
+        {"Regular payment", amount(t.regularPayment)},
+    };
+    if (in.extra.amount > 0)
+        lines.emplace_back("Extra payment",
+                           amount(in.extra.amount) + " with payments " +
+                               std::to_string(in.extra.from) + " to " +
+                               std::to_string(in.extra.to == 0 ? in.payments : in.extra.to));
+    for (const LumpSum& lump : in.lumps)
+        lines.emplace_back("One-off extra", amount(lump.amount) + " with payment " +
+                                                std::to_string(lump.paymentNumber));
+    lines.emplace_back("Payments made", std::to_string(t.paymentsMade));
+    lines.emplace_back("Total paid", amount(t.totalPaid));
+    lines.emplace_back("Total interest", amount(t.totalInterest));
+    lines.emplace_back("Payoff date", formatIsoDate(t.payoffDate));
+    if (t.balloon != 0)
+        lines.emplace_back("Balloon payment", amount(t.balloon));
+    if (t.hasExtras) {
+        lines.emplace_back("Total extra", amount(t.totalExtra));
+        lines.emplace_back("Interest saved", amount(t.interestSaved));
+        lines.emplace_back("Payments saved", std::to_string(t.paymentsSaved));
+    }
+    for (const auto& [caption, value] : lines)
+        out << caption << std::string(20 - caption.size(), ' ') << value << '\n';
+    out << '\n';
+
+    // Every cell's text first, so each column can be as wide as its widest text.
+    std::vector<std::array<std::string, 9>> cells;
+    cells.reserve(s.rows.size() + 1);
+    cells.emplace_back();
+    for (std::size_t c = 0; c < kScheduleColumnTitles.size(); ++c)
+        cells.back()[c] = kScheduleColumnTitles[c];
+    for (const ScheduleRow& row : s.rows) {
+        cells.push_back(scheduleRowTexts(row));
+        for (std::size_t c = 2; c <= 7; ++c)
+            cells.back()[c] = withSeparator(cells.back()[c], separator);
+    }
+    std::array<std::size_t, 9> width{};
+    for (const auto& line : cells)
+        for (std::size_t c = 0; c < width.size(); ++c)
+            width[c] = std::max(width[c], line[c].size());
+    std::string text;
+    for (const auto& line : cells) {
+        text.clear();
+        for (std::size_t c = 0; c < width.size(); ++c) {
+            if (c > 0)
+                text += "  ";
+            const std::string& cell = line[c];
+            if (c == width.size() - 1) { // the note, left-aligned and last
+                text += cell;
+            } else {
+                text.append(width[c] - cell.size(), ' ');
+                text += cell;
+            }
+        }
+        while (!text.empty() && text.back() == ' ')
+            text.pop_back();
+        out << text << '\n';
+    }
+}
+
+int runScheduleCommand(const CalculationOptions& calculation, const ScheduleOptions& options,
+                       char separator, std::ostream& out, std::ostream& err) {
+    const LoanFields start;
+    ScheduleFieldTexts fields{calculation.loan.value_or(start.loan),
+                              calculation.periods.value_or(start.per),
+                              calculation.rate.value_or(start.rat),
+                              calculation.payment.value_or(start.pmt), calculation.frequency->frek};
+    try {
+        const ScheduleInputs inputs = scheduleInputsFrom(fields, options.texts, separator);
+        const Schedule schedule = computeSchedule(inputs);
+        switch (options.format) {
+        case ScheduleFormat::table:
+            writeScheduleTable(out, inputs, schedule, separator);
+            break;
+        case ScheduleFormat::csv:
+            writeScheduleCsv(out, schedule);
+            break;
+        case ScheduleFormat::json:
+            out << scheduleJson(inputs, schedule) << '\n';
+            break;
+        }
+        out << std::flush;
+        return 0;
+    } catch (const CalcError& error) {
+        err << "pelmora-calc: " << error.what() << '\n' << std::flush;
+        return 1;
+    }
+}
+
+std::string scheduleResponse(const ScheduleFieldTexts& fields, const ScheduleTexts& texts,
+                             char separator) {
+    try {
+        const ScheduleInputs inputs = scheduleInputsFrom(fields, texts, separator);
+        const Schedule schedule = computeSchedule(inputs);
+        return "{\"schedule\":" + scheduleJson(inputs, schedule) +
+               ",\"error\":null,\"field\":null}";
+    } catch (const ScheduleError& error) {
+        const std::string field = protocolFieldName(error.field(), error.index());
+        return "{\"schedule\":null,\"error\":" + quoted(error.what()) +
+               ",\"field\":" + (field.empty() ? "null" : quoted(field)) + "}";
+    } catch (const CalcError& error) {
+        return "{\"schedule\":null,\"error\":" + quoted(error.what()) + ",\"field\":null}";
+    }
+}
+
+} // namespace pelmora::cli

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "ScheduleOptions.h"
+
+#include "core/Schedule.h"
+
+#include <iosfwd>
+#include <string>
+
+namespace pelmora::cli {
+
+struct CalculationOptions;
+
+// The loan fields a schedule reads, as texts in the window's fields: loan, per, rat,
+// pmt (empty: the level payment) and frek.
+struct ScheduleFieldTexts {
+    std::string loan;
+    std::string per;
+    std::string rat;
+    std::string pmt;
+    std::string frek;
+};
+
+// The engine's inputs from the texts. Throws ScheduleError naming the field for a text
+// that does not convert, as for any input the engine refuses.
+ScheduleInputs scheduleInputsFrom(const ScheduleFieldTexts& fields, const ScheduleTexts& texts,
+                                  char decimalSeparator);
+
+// The protocol's name of the field a problem is about: "loan", "per", "rat", "pmt",
+// "frek", "loan_date", "timing", "extra", "lumps[i]"; "" for the schedule as a whole.
+std::string protocolFieldName(ScheduleField field, int index);
+
+// The schedule as one JSON object: inputs, totals, rows and years. Amounts are strings
+// of whole cents with a full stop ("1199.10"), so no reader turns them into floating point.
+std::string scheduleJson(const ScheduleInputs& inputs, const Schedule& schedule);
+
+// The schedule as text for a person: the inputs and totals, then the rows in aligned
+// columns, amounts with the given decimal separator.
+void writeScheduleTable(std::ostream& out, const ScheduleInputs& inputs, const Schedule& schedule,
+                        char decimalSeparator);
+
+// pelmora-calc --schedule: the exit status, 0 done, 1 the schedule was refused (the
+// message on err).
+int runScheduleCommand(const CalculationOptions& calculation, const ScheduleOptions& options,
+                       char decimalSeparator, std::ostream& out, std::ostream& err);
+
+// The response line of the JSON Lines op "schedule" (without the newline).
+std::string scheduleResponse(const ScheduleFieldTexts& fields, const ScheduleTexts& texts,
+                             char decimalSeparator);
+
+} // namespace pelmora::cli

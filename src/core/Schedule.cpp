@@ -1,0 +1,498 @@
+#include "Schedule.h"
+
+#include "Frequencies.h"
+#include "Growth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace pelmora {
+
+using namespace std::chrono;
+
+namespace {
+
+// ---- Amounts -----------------------------------------------------------------------
+
+[[noreturn]] void outgrown() {
+    throw ScheduleError(ScheduleField::Schedule, -1,
+                        "The amounts of this schedule grow too large to hold in cents (at most " +
+                            formatMoney(kMaxMoney) + ")");
+}
+
+Money addMoney(Money a, Money b) {
+    Money sum;
+    if (__builtin_add_overflow(a, b, &sum))
+        outgrown();
+    return sum;
+}
+
+// The period rate as an exact binary fraction: a double is m x 2^e with a 53-bit whole
+// m, so rate = mantissa / 2^shift. balance x mantissa fits in 128 bits (63 + 53 bits),
+// which makes the product, and the cent it rounds to, exact: no floating-point
+// rounding of the product can move an interest that lies at (or next to) half a cent.
+// A long double product would not do: its 64-bit significand cannot hold the up to 116
+// bits of balance x mantissa.
+struct ExactRate {
+    std::uint64_t mantissa = 0;
+    int shift = 0; // rate = mantissa / 2^shift; negative for rates of 2^53 and more
+
+    explicit ExactRate(double rate) {
+        if (rate == 0)
+            return;
+        int exponent = 0;
+        const double fraction = std::frexp(rate, &exponent); // rate = fraction x 2^exponent
+        mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+        shift = 53 - exponent;
+    }
+
+    // balance x rate rounded to the cent, halves away from zero; balance >= 0.
+    Money interestOn(Money balance) const {
+        if (mantissa == 0 || balance == 0)
+            return 0;
+        const unsigned __int128 product = static_cast<unsigned __int128>(balance) * mantissa;
+        unsigned __int128 cents;
+        if (shift <= 0) {
+            // A rate of 2^53 or more times a balance of at least one cent.
+            outgrown();
+        } else if (shift >= 120) {
+            cents = 0; // product < 2^116, so product / 2^shift < 1/16: rounds to 0
+        } else {
+            const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+            cents = (product + half) >> shift;
+        }
+        if (cents > static_cast<unsigned __int128>(kMaxMoney))
+            outgrown();
+        return static_cast<Money>(cents);
+    }
+};
+
+// ---- Dates -------------------------------------------------------------------------
+
+bool isKnownFrequency(int paymentsPerYear) {
+    for (const auto& item : kFrequencyItems)
+        if (std::atoi(item.frek) == paymentsPerYear)
+            return true;
+    return false;
+}
+
+// Months per period for the frequencies that step by calendar months, else 0.
+int monthsPerPeriod(int paymentsPerYear) {
+    switch (paymentsPerYear) {
+    case 1:
+        return 12;
+    case 2:
+        return 6;
+    case 4:
+        return 3;
+    case 12:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+// The loan date's day in the month `months` months later, clamped to that month's end.
+year_month_day addMonthsClamped(year_month_day start, int months) {
+    const year_month target = year_month{start.year(), start.month()} + std::chrono::months{months};
+    const day lastDay = year_month_day_last{target.year(), month_day_last{target.month()}}.day();
+    return year_month_day{target.year(), target.month(), std::min(start.day(), lastDay)};
+}
+
+constexpr int kLastYear = 9999;
+
+// Whether the date `periods` periods after start stays within the years up to 9999;
+// checked without forming the date, whose year could leave the calendar's range.
+bool stepStaysInRange(year_month_day start, int paymentsPerYear, int periods) {
+    const long long startMonth =
+        static_cast<long long>(int(start.year())) * 12 + unsigned(start.month()) - 1;
+    const long long lastMonth = static_cast<long long>(kLastYear) * 12 + 11;
+    if (const int months = monthsPerPeriod(paymentsPerYear))
+        return startMonth + static_cast<long long>(months) * periods <= lastMonth;
+    if (paymentsPerYear == 24) // half a month a period, then at most 15 days: one more month
+        return startMonth + periods / 2 + 1 <= lastMonth ||
+               stepDate(start, paymentsPerYear, periods).year() <= year{kLastYear};
+    // Day steps of at most 14 days: at most 1.4 million days (about 3,800 years) for the
+    // most payments a schedule holds, well inside the calendar's range.
+    return stepDate(start, paymentsPerYear, periods).year() <= year{kLastYear};
+}
+
+// ---- The schedule ------------------------------------------------------------------
+
+struct Plan {
+    const ScheduleInputs& inputs;
+    double periodRate;
+    ExactRate rate;
+    Money payment;
+    bool balloonPossible; // the payment is below the level payment
+};
+
+Money recurringExtraAt(const RecurringExtra& extra, int number, int payments) {
+    if (extra.amount <= 0 || number < extra.from)
+        return 0;
+    const int to = extra.to == 0 ? payments : extra.to;
+    return number <= to ? extra.amount : 0;
+}
+
+// Runs the payments and hands each row to `take`. With withExtras false the extras are
+// left out (the comparison schedule, of which only the balances are kept: a second vector
+// of full rows would double the memory a long schedule touches).
+template <typename TakeRow> void runPayments(const Plan& plan, bool withExtras, TakeRow take) {
+    const ScheduleInputs& in = plan.inputs;
+    const int payments = in.payments;
+    std::vector<Money> lumpAt;
+    if (withExtras && !in.lumps.empty()) {
+        lumpAt.assign(static_cast<std::size_t>(payments) + 1, 0);
+        for (const LumpSum& lump : in.lumps)
+            lumpAt[lump.paymentNumber] = addMoney(lumpAt[lump.paymentNumber], lump.amount);
+    }
+
+    Money balance = in.loan;
+    Money interestSoFar = 0;
+    for (int number = 1; number <= payments && balance > 0; ++number) {
+        ScheduleRow row;
+        row.number = number;
+        row.date = paymentDate(in.loanDate, in.paymentsPerYear, in.timing, number);
+        // With beginning timing the first payment falls on the loan date: no interest yet.
+        row.interest =
+            (in.timing == PaymentTiming::Begin && number == 1) ? 0 : plan.rate.interestOn(balance);
+        const Money due = addMoney(balance, row.interest);
+        if (number == payments || plan.payment >= due) {
+            // The last payment, or one that covers all that is owed: the balance plus its
+            // interest, which leaves exactly 0.00.
+            row.payment = due;
+            row.principal = balance;
+            balance = 0;
+            row.isBalloon = number == payments && plan.balloonPossible && due > plan.payment;
+        } else {
+            row.payment = plan.payment;
+            // The interest never grows (the balance only falls and the rounding of the
+            // product keeps its order), so the check of the first period's interest
+            // keeps every principal part at 0 or more.
+            row.principal = plan.payment - row.interest;
+            balance -= row.principal;
+            if (withExtras) {
+                Money wanted = recurringExtraAt(in.extra, number, payments);
+                if (!lumpAt.empty())
+                    wanted = addMoney(wanted, lumpAt[number]);
+                row.extra = std::min(wanted, balance); // never more than is still owed
+                balance -= row.extra;
+            }
+        }
+        row.balance = balance;
+        interestSoFar = addMoney(interestSoFar, row.interest);
+        row.interestSoFar = interestSoFar;
+        take(row);
+    }
+}
+
+void addYearsAndTotals(Schedule& schedule, const Plan& plan) {
+    ScheduleTotals& totals = schedule.totals;
+    totals.regularPayment = plan.payment;
+    totals.paymentsScheduled = plan.inputs.payments;
+    totals.paymentsMade = static_cast<int>(schedule.rows.size());
+    for (const ScheduleRow& row : schedule.rows) {
+        const Money paid = addMoney(row.payment, row.extra);
+        totals.totalPaid = addMoney(totals.totalPaid, paid);
+        totals.totalExtra = addMoney(totals.totalExtra, row.extra);
+
+        const int rowYear = int(row.date.year());
+        if (schedule.years.empty() || schedule.years.back().year != rowYear) {
+            ScheduleYear next;
+            next.year = rowYear;
+            schedule.years.push_back(next);
+        }
+        ScheduleYear& year = schedule.years.back();
+        ++year.paymentCount;
+        year.paid = addMoney(year.paid, paid);
+        year.interest = addMoney(year.interest, row.interest);
+        year.principal = addMoney(year.principal, row.principal);
+        year.extra = addMoney(year.extra, row.extra);
+        year.balance = row.balance;
+    }
+    const ScheduleRow& last = schedule.rows.back();
+    totals.totalInterest = last.interestSoFar;
+    totals.payoffDate = last.date;
+    totals.balloon = last.isBalloon ? last.payment : 0;
+}
+
+bool hasAnyExtra(const ScheduleInputs& in) {
+    return in.extra.amount > 0 || !in.lumps.empty();
+}
+
+std::string paymentText(int number) {
+    return std::to_string(number);
+}
+
+// Computes the level payment of valid inputs (the checks before it have passed).
+Money levelPaymentOf(const ScheduleInputs& in, double periodRate) {
+    const int n = in.payments;
+    if (periodRate == 0) {
+        // A zero rate divides the loan evenly: loan / n rounded to the cent, halves away
+        // from zero, in whole numbers.
+        const auto loan = static_cast<unsigned __int128>(in.loan);
+        return static_cast<Money>((2 * loan + static_cast<unsigned>(n)) /
+                                  (2 * static_cast<unsigned>(n)));
+    }
+    // payment = loan x r / (1 - (1 + r)^-n), divided by (1 + r) with beginning timing.
+    // expm1/log1p keep the denominator accurate for the tiny rates of daily periods,
+    // where 1 - (1 + r)^-n would lose most of its digits.
+    const long double r = periodRate;
+    const long double denominator = -std::expm1(-static_cast<long double>(n) * std::log1p(r));
+    long double payment = static_cast<long double>(in.loan) * r / denominator;
+    if (in.timing == PaymentTiming::Begin)
+        payment /= 1 + r;
+    const long double rounded = std::round(payment); // halves away from zero
+    if (!(rounded <= static_cast<long double>(kMaxMoney)))
+        throw ScheduleError(ScheduleField::Schedule, -1,
+                            "The payment that repays this loan is too large to hold in cents");
+    return static_cast<Money>(rounded);
+}
+
+} // namespace
+
+// ---- Public functions --------------------------------------------------------------
+
+double schedulePeriodRate(double annualRatePercent, int paymentsPerYear) {
+    // The main calculation's own step, so both compute the same rate to the last bit.
+    LoanFigures figures;
+    figures.Frequency = paymentsPerYear;
+    setPeriodRate(figures, annualRatePercent);
+    return figures.PeriodRate;
+}
+
+Money periodInterest(Money balance, double periodRate) {
+    const ExactRate rate(periodRate);
+    if (balance >= 0)
+        return rate.interestOn(balance);
+    if (balance == INT64_MIN)
+        outgrown();
+    return -rate.interestOn(-balance);
+}
+
+year_month_day stepDate(year_month_day start, int paymentsPerYear, int periods) {
+    if (const int months = monthsPerPeriod(paymentsPerYear))
+        return addMonthsClamped(start, months * periods);
+    switch (paymentsPerYear) {
+    case 24: {
+        // Twice a month: on the loan date's day (clamped) and 15 days after it.
+        const year_month_day onDay = addMonthsClamped(start, periods / 2);
+        if (periods % 2 == 0)
+            return onDay;
+        return year_month_day{sys_days{onDay} + days{15}};
+    }
+    case 26:
+        return year_month_day{sys_days{start} + days{14LL * periods}};
+    case 52:
+        return year_month_day{sys_days{start} + days{7LL * periods}};
+    default: // 365 and 360 a year: one calendar day apart
+        return year_month_day{sys_days{start} + days{periods}};
+    }
+}
+
+year_month_day paymentDate(year_month_day loanDate, int paymentsPerYear, PaymentTiming timing,
+                           int number) {
+    return stepDate(loanDate, paymentsPerYear,
+                    timing == PaymentTiming::Begin ? number - 1 : number);
+}
+
+std::vector<ScheduleProblem> checkSchedule(const ScheduleInputs& in) {
+    std::vector<ScheduleProblem> problems;
+    const auto refuse = [&](ScheduleField field, std::string message, int index = -1) {
+        problems.push_back(ScheduleProblem{field, index, std::move(message)});
+    };
+
+    const bool loanOk = in.loan > 0;
+    if (!loanOk)
+        refuse(ScheduleField::Loan, "The loan must be more than 0.00");
+    bool rateOk = false;
+    if (std::isnan(in.annualRatePercent))
+        refuse(ScheduleField::Rate, "The rate is not a number");
+    else if (in.annualRatePercent < 0)
+        refuse(ScheduleField::Rate, "The rate must not be negative");
+    else if (std::isinf(in.annualRatePercent))
+        refuse(ScheduleField::Rate, "The rate is too large");
+    else
+        rateOk = true;
+    const bool frequencyOk = isKnownFrequency(in.paymentsPerYear);
+    if (!frequencyOk)
+        refuse(ScheduleField::PaymentsPerYear,
+               "There is no frequency of " + std::to_string(in.paymentsPerYear) +
+                   " payments a year (365, 360, 52, 26, 24, 12, 4, 2 or 1)");
+    bool paymentsOk = false;
+    if (in.payments < 1)
+        refuse(ScheduleField::Payments, "The number of payments must be at least 1");
+    else if (in.payments > kMaxSchedulePayments)
+        refuse(ScheduleField::Payments,
+               "A schedule holds at most " + std::to_string(kMaxSchedulePayments) + " payments");
+    else
+        paymentsOk = true;
+    const bool paymentGiven = in.payment.has_value();
+    bool paymentOk = !paymentGiven || *in.payment > 0;
+    if (!paymentOk)
+        refuse(ScheduleField::Payment, "The payment must be more than 0.00");
+
+    if (!in.loanDate.ok())
+        refuse(ScheduleField::LoanDate, "The loan date does not exist");
+    else if (in.loanDate.year() < year{1} || in.loanDate.year() > year{kLastYear})
+        refuse(ScheduleField::LoanDate, "The loan date must fall in the years 1 to 9999");
+    else if (frequencyOk && paymentsOk &&
+             !stepStaysInRange(in.loanDate, in.paymentsPerYear,
+                               in.timing == PaymentTiming::Begin ? in.payments - 1 : in.payments))
+        refuse(ScheduleField::LoanDate, "The last payment would fall after 9999-12-31");
+
+    if (in.timing != PaymentTiming::End && in.timing != PaymentTiming::Begin)
+        refuse(ScheduleField::Timing, "The timing must be end or begin");
+
+    const std::string last = paymentsOk ? paymentText(in.payments) : std::string();
+    if (in.extra.amount < 0) {
+        refuse(ScheduleField::ExtraAmount, "The extra payment must not be negative");
+    } else if (in.extra.amount > 0) {
+        if (in.extra.from < 1)
+            refuse(ScheduleField::ExtraFrom, "The extra payments must start at payment 1 or later");
+        else if (paymentsOk && in.extra.from > in.payments)
+            refuse(ScheduleField::ExtraFrom, "The extra payments start at payment " +
+                                                 paymentText(in.extra.from) +
+                                                 ", after the last payment " + last);
+        if (in.extra.to < 0)
+            refuse(ScheduleField::ExtraTo, "The extra payments must end at a payment number of 1 "
+                                           "or more (or 0 for the last payment)");
+        else if (in.extra.to != 0 && in.extra.to < in.extra.from)
+            refuse(ScheduleField::ExtraTo,
+                   "The extra payments end at payment " + paymentText(in.extra.to) +
+                       ", before they start at payment " + paymentText(in.extra.from));
+        else if (paymentsOk && in.extra.to > in.payments)
+            refuse(ScheduleField::ExtraTo, "The extra payments end at payment " +
+                                               paymentText(in.extra.to) +
+                                               ", after the last payment " + last);
+    }
+    for (std::size_t i = 0; i < in.lumps.size(); ++i) {
+        const LumpSum& lump = in.lumps[i];
+        const int index = static_cast<int>(i);
+        if (lump.paymentNumber < 1)
+            refuse(ScheduleField::Lump, "A one-off extra must be at payment 1 or later", index);
+        else if (paymentsOk && lump.paymentNumber > in.payments)
+            refuse(ScheduleField::Lump,
+                   "The one-off extra at payment " + paymentText(lump.paymentNumber) +
+                       " is after the last payment " + last,
+                   index);
+        else if (lump.amount < 0)
+            refuse(ScheduleField::Lump,
+                   "The one-off extra at payment " + paymentText(lump.paymentNumber) +
+                       " must not be negative",
+                   index);
+    }
+
+    // The payment must cover the first period's interest, or the balance would never
+    // fall. Checked only when the figures it needs are sound.
+    if (loanOk && rateOk && frequencyOk && paymentsOk && paymentGiven && paymentOk) {
+        try {
+            const ExactRate rate(schedulePeriodRate(in.annualRatePercent, in.paymentsPerYear));
+            const bool begin = in.timing == PaymentTiming::Begin;
+            // With beginning timing the first payment, made on the loan date, comes before
+            // the first interest; a single payment then has no interest at all.
+            if (!begin || in.payments > 1) {
+                const Money owed = begin ? in.loan - std::min(*in.payment, in.loan) : in.loan;
+                const Money interest = rate.interestOn(owed);
+                if (*in.payment < interest)
+                    refuse(ScheduleField::Payment,
+                           "The payment " + formatMoney(*in.payment) +
+                               " does not cover the first period's interest " +
+                               formatMoney(interest) + ": the loan would never be paid off");
+            }
+        } catch (const ScheduleError&) {
+            refuse(ScheduleField::Rate,
+                   "The rate is too large: the interest would not fit in cents");
+        } catch (const CalcError& error) {
+            refuse(ScheduleField::Rate, error.what());
+        }
+    }
+    return problems;
+}
+
+Money levelPayment(const ScheduleInputs& inputs) {
+    ScheduleInputs plain = inputs;
+    plain.payment.reset();
+    plain.extra = RecurringExtra{};
+    plain.lumps.clear();
+    const std::vector<ScheduleProblem> problems = checkSchedule(plain);
+    if (!problems.empty())
+        throw ScheduleError(problems.front());
+    return levelPaymentOf(plain,
+                          schedulePeriodRate(plain.annualRatePercent, plain.paymentsPerYear));
+}
+
+Schedule computeSchedule(const ScheduleInputs& inputs) {
+    const std::vector<ScheduleProblem> problems = checkSchedule(inputs);
+    if (!problems.empty())
+        throw ScheduleError(problems.front());
+
+    const double periodRate = schedulePeriodRate(inputs.annualRatePercent, inputs.paymentsPerYear);
+    const Money level = levelPaymentOf(inputs, periodRate);
+    const Money payment = inputs.payment.value_or(level);
+    const Plan plan{inputs, periodRate, ExactRate(periodRate), payment, payment < level};
+
+    Schedule schedule;
+    schedule.periodRate = periodRate;
+    schedule.rows.reserve(static_cast<std::size_t>(inputs.payments));
+    runPayments(plan, true, [&](const ScheduleRow& row) { schedule.rows.push_back(row); });
+    addYearsAndTotals(schedule, plan);
+
+    if (hasAnyExtra(inputs)) {
+        ScheduleTotals& totals = schedule.totals;
+        std::vector<Money>& balances = schedule.balancesWithoutExtras;
+        balances.reserve(static_cast<std::size_t>(inputs.payments));
+        runPayments(plan, false, [&](const ScheduleRow& row) {
+            balances.push_back(row.balance);
+            totals.interestWithoutExtras = row.interestSoFar;
+        });
+        totals.hasExtras = true;
+        totals.paymentsWithoutExtras = static_cast<int>(balances.size());
+        totals.interestSaved = totals.interestWithoutExtras - totals.totalInterest;
+        totals.paymentsSaved = totals.paymentsWithoutExtras - totals.paymentsMade;
+    }
+    return schedule;
+}
+
+std::string formatIsoDate(year_month_day date) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02u", int(date.year()), unsigned(date.month()),
+                  unsigned(date.day()));
+    return buffer;
+}
+
+year_month_day parseIsoDate(std::string_view text) {
+    std::string_view t = text;
+    while (!t.empty() && t.front() == ' ')
+        t.remove_prefix(1);
+    while (!t.empty() && t.back() == ' ')
+        t.remove_suffix(1);
+    const auto digitsAt = [&](std::size_t from, std::size_t count) {
+        int value = 0;
+        for (std::size_t i = from; i < from + count; ++i) {
+            if (t[i] < '0' || t[i] > '9')
+                return -1;
+            value = value * 10 + (t[i] - '0');
+        }
+        return value;
+    };
+    if (t.size() != 10 || t[4] != '-' || t[7] != '-')
+        throw CalcError("'" + std::string(text) + "' is not a date of the form YYYY-MM-DD");
+    const int y = digitsAt(0, 4), m = digitsAt(5, 2), d = digitsAt(8, 2);
+    if (y < 0 || m < 0 || d < 0)
+        throw CalcError("'" + std::string(text) + "' is not a date of the form YYYY-MM-DD");
+    const year_month_day date{year{y}, month{static_cast<unsigned>(m)},
+                              day{static_cast<unsigned>(d)}};
+    if (y < 1 || !date.ok())
+        throw CalcError("'" + std::string(text) + "' is not a date that exists");
+    return date;
+}
+
+const char* timingName(PaymentTiming timing) {
+    return timing == PaymentTiming::Begin ? "begin" : "end";
+}
+
+} // namespace pelmora

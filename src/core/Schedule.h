@@ -1,0 +1,191 @@
+#pragma once
+
+#include "CalcError.h"
+#include "ScheduleMoney.h"
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pelmora {
+
+// The amortization schedule: where every payment of a loan goes, when the loan is paid
+// off and what extra payments save. Amounts are whole cents (Money). Each period's
+// interest is the balance times the period rate that the main calculation uses,
+// rounded to the cent with halves away from zero; the last payment is the balance plus
+// its interest, so the balance ends at exactly 0.00.
+//
+// Inputs come as numbers, not texts: a window or the command line parses its texts
+// (parseMoney, parseIsoDate) and reports its own conversion errors.
+
+enum class PaymentTiming {
+    End,   // payment n falls n periods after the loan date, after the period's interest
+    Begin, // payment n falls n - 1 periods after: the first on the loan date, before interest
+};
+
+// An extra amount paid with every payment from payment `from` to payment `to`
+// (both included; `to` 0 means to the end). An amount of 0 means no recurring extra.
+struct RecurringExtra {
+    Money amount = 0;
+    int from = 1;
+    int to = 0;
+};
+
+// A one-off extra amount paid with payment `paymentNumber`.
+struct LumpSum {
+    int paymentNumber = 0;
+    Money amount = 0;
+};
+
+struct ScheduleInputs {
+    Money loan = 0;
+    double annualRatePercent = 0; // as the main calculation holds it: 6.5 for 6.5 %
+    int paymentsPerYear = 12;     // one of 365, 360, 52, 26, 24, 12, 4, 2, 1
+    int payments = 0;             // the number of payments
+    // The regular payment; none means the level payment that repays the loan in
+    // `payments` payments (levelPayment).
+    std::optional<Money> payment;
+    std::chrono::year_month_day loanDate{std::chrono::year{2000}, std::chrono::January,
+                                         std::chrono::day{1}};
+    PaymentTiming timing = PaymentTiming::End;
+    RecurringExtra extra;
+    std::vector<LumpSum> lumps; // any order; several at one payment add up
+};
+
+struct ScheduleRow {
+    int number = 0; // 1-based payment number
+    std::chrono::year_month_day date;
+    Money payment = 0;   // the regular part paid: interest + principal
+    Money interest = 0;  // this period's interest
+    Money principal = 0; // payment - interest
+    Money extra = 0;     // the extra paid on top of the payment, all of it principal
+    Money balance = 0;   // owed after this row
+    Money interestSoFar = 0;
+    bool isBalloon = false; // the last row of a payment too small to repay the loan in time
+
+    Money totalPaid() const { return payment + extra; }
+};
+
+// One calendar year of the schedule (by the payments' dates).
+struct ScheduleYear {
+    int year = 0;
+    int paymentCount = 0;
+    Money paid = 0; // payments and extras
+    Money interest = 0;
+    Money principal = 0; // of the regular payments
+    Money extra = 0;
+    Money balance = 0; // at the year's end
+};
+
+struct ScheduleTotals {
+    Money regularPayment = 0; // the payment used: given, or the level payment
+    int paymentsScheduled = 0;
+    int paymentsMade = 0; // fewer than scheduled when the loan ends early
+    Money totalPaid = 0;  // all payments and extras
+    Money totalInterest = 0;
+    Money totalExtra = 0;
+    std::chrono::year_month_day payoffDate; // the last row's date
+    Money balloon = 0;                      // the last payment when it is a balloon, else 0
+    // Against the same schedule without any extra; all 0 without extras.
+    bool hasExtras = false;
+    Money interestWithoutExtras = 0;
+    int paymentsWithoutExtras = 0;
+    Money interestSaved = 0;
+    int paymentsSaved = 0;
+};
+
+struct Schedule {
+    double periodRate = 0; // the rate per period the interest was computed with
+    std::vector<ScheduleRow> rows;
+    std::vector<ScheduleYear> years;
+    ScheduleTotals totals;
+    // With extras: the balance after each payment of the same schedule without extras
+    // (index n - 1 for payment n; the payment dates are the same). Empty without extras.
+    std::vector<Money> balancesWithoutExtras;
+};
+
+// Which input a problem is about, so a window can show the message beside its field.
+enum class ScheduleField {
+    Loan,
+    Rate,
+    PaymentsPerYear,
+    Payments,
+    Payment,
+    LoanDate,
+    Timing,
+    ExtraAmount,
+    ExtraFrom,
+    ExtraTo,
+    Lump,     // ScheduleProblem::index says which one
+    Schedule, // the schedule as a whole (an amount that outgrows the cents)
+};
+
+struct ScheduleProblem {
+    ScheduleField field;
+    int index = -1; // position in ScheduleInputs::lumps for ScheduleField::Lump
+    std::string message;
+};
+
+// The error computeSchedule throws: a CalcError whose message is the user-facing text,
+// with the field it is about.
+class ScheduleError : public CalcError {
+public:
+    ScheduleError(ScheduleField field, int index, const std::string& message)
+        : CalcError(message), field_(field), index_(index) {}
+    explicit ScheduleError(const ScheduleProblem& problem)
+        : ScheduleError(problem.field, problem.index, problem.message) {}
+    ScheduleField field() const { return field_; }
+    int index() const { return index_; }
+
+private:
+    ScheduleField field_;
+    int index_;
+};
+
+// The most payments a schedule holds (a 100-year daily loan has 36,500).
+inline constexpr int kMaxSchedulePayments = 100000;
+
+// Every problem of the inputs, in field order; empty when the schedule can be computed
+// (an amount that outgrows Money while computing is still reported by computeSchedule).
+std::vector<ScheduleProblem> checkSchedule(const ScheduleInputs& inputs);
+
+// The schedule; throws ScheduleError with the first problem checkSchedule finds, or
+// when an amount outgrows Money.
+Schedule computeSchedule(const ScheduleInputs& inputs);
+
+// The rate per period: annual rate / payments per year / 100, the two divisions in this
+// order and the result rounded to double, as the main calculation computes it.
+double schedulePeriodRate(double annualRatePercent, int paymentsPerYear);
+
+// The payment, rounded to the cent with halves away from zero, that repays the loan in
+// the given number of payments at the given timing; a zero rate divides the loan
+// evenly. The inputs' payment, extras and date are not used. Throws ScheduleError for
+// inputs checkSchedule refuses.
+Money levelPayment(const ScheduleInputs& inputs);
+
+// The interest on a balance for one period: balance x periodRate exactly, rounded to the
+// cent with halves away from zero. Throws ScheduleError when it outgrows Money.
+Money periodInterest(Money balance, double periodRate);
+
+// The date of payment `number` (1-based) of a loan taken on loanDate; see the .cpp for
+// the calendar rules. Each frequency steps from the loan date itself (not from the
+// previous payment), so a 31st stays the 31st after a short month.
+std::chrono::year_month_day paymentDate(std::chrono::year_month_day loanDate, int paymentsPerYear,
+                                        PaymentTiming timing, int number);
+
+// The date `periods` periods after `start` for the frequency (periods >= 0).
+std::chrono::year_month_day stepDate(std::chrono::year_month_day start, int paymentsPerYear,
+                                     int periods);
+
+// ISO 8601 calendar date texts, "2026-01-31".
+std::string formatIsoDate(std::chrono::year_month_day date);
+// Reads "YYYY-MM-DD" (years 1 to 9999); throws CalcError naming the text for anything
+// else or a date that does not exist ("2026-02-30").
+std::chrono::year_month_day parseIsoDate(std::string_view text);
+
+// The texts of the timing values: "end", "begin".
+const char* timingName(PaymentTiming timing);
+
+} // namespace pelmora

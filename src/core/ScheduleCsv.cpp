@@ -1,0 +1,74 @@
+#include "ScheduleCsv.h"
+
+#include <ostream>
+
+namespace pelmora {
+
+std::array<std::string, 9> scheduleRowTexts(const ScheduleRow& row) {
+    return {
+        std::to_string(row.number), formatIsoDate(row.date),        formatMoney(row.payment),
+        formatMoney(row.interest),  formatMoney(row.principal),     formatMoney(row.extra),
+        formatMoney(row.balance),   formatMoney(row.interestSoFar), row.isBalloon ? "Balloon" : ""};
+}
+
+std::array<std::string, 7> scheduleYearTexts(const ScheduleYear& year) {
+    return {std::to_string(year.year),  std::to_string(year.paymentCount), formatMoney(year.paid),
+            formatMoney(year.interest), formatMoney(year.principal),       formatMoney(year.extra),
+            formatMoney(year.balance)};
+}
+
+std::string csvField(std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos)
+        return std::string(text);
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    quoted += '"';
+    return quoted;
+}
+
+namespace {
+
+template <typename Texts> void appendCsvLine(std::string& out, const Texts& texts) {
+    bool first = true;
+    for (const auto& text : texts) {
+        if (!first)
+            out += ',';
+        first = false;
+        const std::string_view view(text);
+        if (view.find_first_of(",\"\r\n") == std::string_view::npos)
+            out += view;
+        else
+            out += csvField(view);
+    }
+    out += "\r\n";
+}
+
+} // namespace
+
+std::string scheduleCsv(const Schedule& schedule, ScheduleView view) {
+    // Built in one string and written at once: a stream insertion per field costs more
+    // than the schedule itself for a long loan.
+    std::string out;
+    if (view == ScheduleView::ByYear) {
+        out.reserve(64 * (schedule.years.size() + 1));
+        appendCsvLine(out, kScheduleYearColumnTitles);
+        for (const ScheduleYear& year : schedule.years)
+            appendCsvLine(out, scheduleYearTexts(year));
+    } else {
+        out.reserve(80 * (schedule.rows.size() + 1));
+        appendCsvLine(out, kScheduleColumnTitles);
+        for (const ScheduleRow& row : schedule.rows)
+            appendCsvLine(out, scheduleRowTexts(row));
+    }
+    return out;
+}
+
+void writeScheduleCsv(std::ostream& out, const Schedule& schedule, ScheduleView view) {
+    out << scheduleCsv(schedule, view);
+}
+
+} // namespace pelmora

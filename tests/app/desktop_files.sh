@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The desktop entry, the metainfo file and the man pages as the desktop's own tools
+# read them, and the application id and version kept alike across them.
+set -uo pipefail
+source_dir=$1
+app_id=$2
+version=$3
+failures=0
+fail() { echo "FAIL $*"; failures=$((failures + 1)); }
+
+desktop=$source_dir/src/app/$app_id.desktop
+metainfo=$source_dir/src/app/$app_id.metainfo.xml
+
+desktop-file-validate "$desktop" || fail "desktop-file-validate $desktop"
+appstreamcli validate --no-net --strict "$metainfo" || fail "appstreamcli validate $metainfo"
+
+for page in "$source_dir/src/app/pelmora.1" "$source_dir/src/cli/pelmora-calc.1"; do
+    # groff exits 0 after a warning; any output at all is a fault.
+    warnings=$(groff -ww -z -man "$page" 2>&1)
+    [ -z "$warnings" ] || fail "groff warns on $page: $warnings"
+    grep -q "^\.TH .* \"Pelmora $version\"" "$page" || fail "$page does not name Pelmora $version"
+done
+
+grep -qx "Icon=$app_id" "$desktop" || fail "the desktop entry's icon is not $app_id"
+grep -q "<id>$app_id</id>" "$metainfo" || fail "the metainfo id is not $app_id"
+grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" ||
+    fail "the metainfo does not launch $app_id.desktop"
+grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo has no release $version"
+[ -f "$source_dir/src/app/$app_id.svg" ] || fail "no icon $app_id.svg"
+
+[ "$failures" -eq 0 ] || { echo "$failures failed"; exit 1; }
+echo "desktop entry, metainfo and man pages pass"
