@@ -81,6 +81,15 @@ const char* const kTexts[] = {"100000", "1", "10", "360", "12", "877.57", "0", "
                               "1e3",    "-",  ".", "99999999", "2147483647", "0.125",
                               "5000",   "abc"};
 
+// The offscreen platform says, at every popup and raise, what it cannot do; thousands of
+// such lines would bury the run's own report.
+QtMessageHandler qtHandler = nullptr;
+void quietPlatform(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    qtHandler(type, context, text);
+}
+
 } // namespace
 
 class TestMonkey : public Form1Test {
@@ -91,6 +100,7 @@ class TestMonkey : public Form1Test {
     QList<QAction*> actions_;
     QStringList modalBoxes_;
     int cancelled_ = 0;
+    int picksMissed_ = 0;
 
     int below(int n) { return static_cast<int>(random_() % static_cast<unsigned>(n)); }
 
@@ -136,7 +146,7 @@ class TestMonkey : public Form1Test {
             QComboBox* lists[] = {form->ComboBox1, form->varx, form->vary};
             QComboBox* list = lists[below(3)];
             if (list->isVisible() && list->count() > 0)
-                pickItem(list, below(list->count()));
+                pick(list, below(list->count()));
         } else if (kind < 97) {
             actions_[below(int(actions_.size()))]->trigger();
         } else {
@@ -146,6 +156,26 @@ class TestMonkey : public Form1Test {
                 clickRadio(radio);
         }
         QCoreApplication::processEvents();
+    }
+
+    static void closePopups() {
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    }
+
+    // An item picked with the mouse, as a user does it: the popup opens over whatever
+    // popup was left open, and the item is clicked.
+    void pick(QComboBox* list, int index) {
+        closePopups();
+        list->showPopup();
+        QAbstractItemView* view = list->view();
+        if (!view->isVisible())
+            return;
+        const QRect item = view->visualRect(view->model()->index(index, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
+        QCoreApplication::processEvents();
+        if (view->isVisible())
+            ++picksMissed_;
     }
 
     // While a long calculation runs: a few random events, then Escape.
@@ -162,6 +192,7 @@ class TestMonkey : public Form1Test {
     }
 
 private slots:
+    void initTestCase() { qtHandler = qInstallMessageHandler(quietPlatform); }
     void init() { openForm(); }
     void cleanup() { closeForm(); }
 
@@ -210,11 +241,10 @@ private slots:
         for (unsigned long long i = 0; i < steps; ++i)
             step();
         modalWatch.stop();
-        if (QWidget* popup = QApplication::activePopupWidget())
-            popup->close();
-        qInfo("%lld notices, %lld errors, %d calculations cancelled",
+        closePopups();
+        qInfo("%lld notices, %lld errors, %d calculations cancelled, %d picks missed",
               static_cast<long long>(boxes->notices.size()),
-              static_cast<long long>(boxes->errors.size()), cancelled_);
+              static_cast<long long>(boxes->errors.size()), cancelled_, picksMissed_);
 
         QCOMPARE(monkeyApp()->escaped, QStringList());
         QCOMPARE(modalBoxes_, QStringList());
@@ -229,7 +259,12 @@ private slots:
         form->activateWindow();
         clickRadio(form->RadioGroup1->button(0));
         clickRadio(form->RadioGroup4->button(1));
-        pickItem(form->ComboBox1, 5);
+        // The frequency by the arrow keys: up to the first item, then down to "Monthly 12".
+        form->ComboBox1->setFocus();
+        for (int i = 0; i < 9; ++i)
+            QTest::keyClick(form->ComboBox1, Qt::Key_Up);
+        for (int i = 0; i < 5; ++i)
+            QTest::keyClick(form->ComboBox1, Qt::Key_Down);
         retype(form->loan, "100000");
         retype(form->per, "1");
         retype(form->rat, "10");
