@@ -18,6 +18,9 @@ PACKAGES=(
   nlohmann-json3-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # amortization schedule chart
+  # (its CMake package needs the OpenGL one, which Debian does not pull in)
+  qt6-charts-dev libqt6opengl6-dev
   # fonts metric-compatible with the ones the windows ask for
   fonts-liberation fonts-wine fontconfig
   # calculator and help page are opened through the desktop

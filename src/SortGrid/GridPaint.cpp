@@ -1,10 +1,45 @@
 #include "StringGrid.h"
 
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPainter>
+#include <algorithm>
 #include <vector>
 
 namespace pelmora {
+
+QString ShownCellText(const QFontMetrics& metrics, const QString& text, TAlignment horz,
+                      int cellWidth) {
+    constexpr qsizetype wholeLimit = 1024;
+    constexpr qsizetype pieceLimit = 65536;
+    if (text.size() <= wholeLimit)
+        return text;
+    // Past the cut, at least one widest character overflows the cell on each side the
+    // text leaves it, so the character spoilt by the cut never shows.
+    const int wanted = std::max(cellWidth, 0) + 2 * metrics.maxWidth() + 4;
+    for (qsizetype length = 256;; length *= 2) {
+        length = std::min({length, text.size(), pieceLimit});
+        qsizetype start = 0;
+        if (horz == taRightJustify)
+            start = text.size() - length;
+        else if (horz == taCenter) {
+            // As many characters cut on each side, so the piece's middle is the text's.
+            if ((text.size() - length) % 2 != 0)
+                ++length;
+            start = (text.size() - length) / 2;
+        }
+        qsizetype end = start + length;
+        // Never split a surrogate pair.
+        if (start > 0 && text[start].isLowSurrogate())
+            ++start;
+        if (end < text.size() && text[end - 1].isHighSurrogate())
+            --end;
+        QString piece = text.mid(start, end - start);
+        if (length == text.size() || length == pieceLimit ||
+            metrics.horizontalAdvance(piece) > wanted)
+            return piece;
+    }
+}
 
 // ---- Painting ----------------------------------------------------------------------------------
 
@@ -118,7 +153,9 @@ void TStringGrid::paintCell(QPainter& painter, int col, int row, const QRect& re
 
 void TStringGrid::DrawCell(int col, int row, const QRect& rect, TGridDrawState state) {
     if (defaultDrawing_)
-        canvas_.TextRect(rect, rect.left() + 2, rect.top() + 2, Cells(col, row));
+        canvas_.TextRect(
+            rect, rect.left() + 2, rect.top() + 2,
+            ShownCellText(QFontMetrics(canvas_.Font), Cells(col, row), taLeftJustify, rect.width()));
     if (OnDrawCell)
         OnDrawCell(col, row, rect, state);
 }

@@ -1,5 +1,6 @@
 #include "SortGrid.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QLocale>
@@ -136,7 +137,8 @@ void TSortGrid::DrawCell(int col, int row, const QRect& rect, TGridDrawState sta
         canvas.Brush = *format.Brush;
     if (format.Font && format.Font != &canvas.Font)
         canvas.Font = *format.Font;
-    const QString text = Cells(col, row);
+    const QString text = ShownCellText(QFontMetrics(canvas.Font), Cells(col, row),
+                                       format.AlignmentHorz, rect.width());
     const QPoint offset = CellTextOffset(format.AlignmentHorz, format.AlignmentVert, rect.size(),
                                          QSize(canvas.TextWidth(text), canvas.TextHeight(text)));
     canvas.TextRect(rect, rect.left() + offset.x(), rect.top() + offset.y(),

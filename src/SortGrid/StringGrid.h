@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
+class QFontMetrics;
 class QLineEdit;
 
 namespace pelmora {
@@ -24,6 +25,17 @@ public:
 // a failing sort): exceptions must not cross Qt's event loop, so the grid hands them to
 // this report. Without one set, the message is written as a warning.
 void SetGridErrorReport(std::function<void(const std::exception& error)> report);
+
+// The part of a cell's text worth measuring and drawing in a cell `cellWidth` pixels wide
+// with the alignment `horz`. A text of up to 1,024 characters is kept whole. A longer one
+// is cut to a piece wider than the cell by twice the font's widest character on top:
+// its start for left alignment, its end for right alignment and its middle (by
+// characters) for centred text. Drawn with the same alignment, the piece shows as the
+// whole text would (for centred text, exactly so where the characters are equally
+// wide), while measuring and drawing cost only the piece. A piece stops growing at
+// 65,536 characters, which only a run of zero-width characters reaches.
+QString ShownCellText(const QFontMetrics& metrics, const QString& text, TAlignment horz,
+                      int cellWidth);
 
 // A string grid whose heading rows and columns are ordinary cells ("fixed" cells: drawn
 // in the button face colour, never current or selected). It keeps a current cell with a

@@ -1,10 +1,12 @@
 // The commands of the menu and the toolbar that live on the main window itself.
 #include "Unit1/Unit1.h"
 
+#include "Schedule/ScheduleWindow.h"
 #include "Unit1/ShellCommands.h"
 #include "Unit2/Unit2.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 
 void TForm1::SpeedButton4Click() {
     shell::startCalculator();
@@ -27,4 +29,18 @@ void TForm1::Exit1Click() {
     // Ends the event loop once this handler has returned. No window is asked whether it
     // may close (quit() would ask, and does nothing outside the main loop); nothing is saved.
     QCoreApplication::exit(0);
+}
+
+void TForm1::AmortizationSchedule1Click() {
+    // A window of its own, not above this one; it must not keep the program running
+    // once the main window has closed.
+    if (!schedule_) {
+        schedule_ = std::make_unique<ScheduleWindow>();
+        schedule_->setAttribute(Qt::WA_QuitOnClose, false);
+    }
+    // The figures as the fields show them: the payment as the last Calculate left it.
+    schedule_->prefill({loan->text(), frek->text(), per->text(), rat->text(), pmt->text()});
+    schedule_->show();
+    schedule_->raise();
+    schedule_->activateWindow();
 }

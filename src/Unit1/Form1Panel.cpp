@@ -56,6 +56,7 @@ void TForm1::RadioGroup1Click() {
         emptied->clear();
     varxl->setText(QString::fromLatin1(axes.varxCaption));
     varyl->setText(QString::fromLatin1(axes.varyCaption));
+    nameListsByCaptions();
     const char separator = decimalSeparator();
     reload(varx, pelmora::varxItems(mode, separator));
     reload(vary, pelmora::varyItems(mode, separator));

@@ -1,11 +1,13 @@
 #include "Unit1/Unit1.h"
 
+#include "Schedule/ScheduleWindow.h"
 #include "SortGrid/SortGrid.h"
 #include "Unit1/CalculationRunner.h"
 #include "Unit1/Dialogs.h"
 #include "Unit1/FieldColours.h"
 #include "Unit1/HintConFont.h"
 #include "Unit1/Icons.h"
+#include "Unit1/ListAccessible.h"
 #include "Unit1/NumericKeyFilter.h"
 #include "Unit1/RadioGroup.h"
 #include "core/Frequencies.h"
@@ -57,6 +59,15 @@ QLineEdit* edit(QWidget* parent, const QString& text, const QRect& geometry) {
 }
 
 
+// A control's name as a screen reader reads it: its caption without the colon and the
+// blanks that set the caption off on screen.
+QString spokenCaption(const QString& caption) {
+    QString name = caption.trimmed();
+    if (name.endsWith(QLatin1Char(':')))
+        name.chop(1);
+    return name.trimmed();
+}
+
 QToolButton* speedButton(QWidget* parent, const QIcon& icon, const QString& hint, int x, int y) {
     auto* button = new QToolButton(parent);
     button->setAutoRaise(true);
@@ -64,6 +75,7 @@ QToolButton* speedButton(QWidget* parent, const QIcon& icon, const QString& hint
     button->setIcon(icon);
     button->setIconSize(QSize(24, 24));
     button->setToolTip(hint);
+    button->setAccessibleName(hint); // a glyph without a caption is named by its hint
     button->setGeometry(x, y, 33, 33);
     return button;
 }
@@ -87,6 +99,7 @@ public:
 // item matching the typed text whenever its edit part finishes (Tab, a click elsewhere,
 // opening the list), which here is no choice at all, so that reaction is cut.
 QComboBox* dropDown(QWidget* parent, const QRect& geometry) {
+    InstallListAccessibility(); // before the list exists: Qt keeps the first reading
     auto* list = new QComboBox(parent);
     list->setEditable(true);
     list->setInsertPolicy(QComboBox::NoInsert);
@@ -206,12 +219,16 @@ void TForm1::buildLoanFields() {
     Panel4 = panel(Panel2, QRect(0, 0, 262, kInputHeight));
     constexpr int kCaptionX = 4, kCaptionW = 116, kFieldX = 124, kFieldW = 96, kUnitX = 224;
     auto row = [](int index) { return 8 + 25 * index; };
+    QString captions[8], units[8]; // by row, for the names screen readers read
     auto caption = [&](int index, const char* text) {
-        label(Panel4, QString::fromLatin1(text), QRect(kCaptionX, row(index), kCaptionW, 21),
-              Qt::AlignRight | Qt::AlignVCenter);
+        captions[index] = label(Panel4, QString::fromLatin1(text),
+                                QRect(kCaptionX, row(index), kCaptionW, 21),
+                                Qt::AlignRight | Qt::AlignVCenter)
+                              ->text();
     };
     auto unit = [&](int index, const char* text) {
-        label(Panel4, QString::fromLatin1(text), QRect(kUnitX, row(index), 34, 21));
+        units[index] = label(Panel4, QString::fromLatin1(text), QRect(kUnitX, row(index), 34, 21))
+                           ->text();
     };
     auto field = [&](int index, const char* text) {
         return edit(Panel4, QString::fromLatin1(text), QRect(kFieldX, row(index), kFieldW, 21));
@@ -261,6 +278,11 @@ void TForm1::buildLoanFields() {
     }
     for (QLineEdit* number : {loan, per, rat, pmt})
         FilterNumericKey->watch(number);
+    QWidget* byRow[] = {loan, ComboBox1, per, rat, pmt, tap, ip, tot};
+    for (int i = 0; i < 8; ++i) {
+        byRow[i]->setAccessibleName(spokenCaption(captions[i]));
+        byRow[i]->setAccessibleDescription(units[i]);
+    }
 }
 
 void TForm1::buildTaxesArea() {
@@ -268,16 +290,20 @@ void TForm1::buildTaxesArea() {
     label(Panel5, QStringLiteral("Estimated Taxes & Insurance :"), QRect(8, 6, 180, 18));
     auto* box = new QGroupBox(Panel5);
     box->setGeometry(8, 26, 180, 94);
-    label(box, QStringLiteral("Annual Taxes :"), QRect(10, 8, 120, 16));
+    const QLabel* taxes = label(box, QStringLiteral("Annual Taxes :"), QRect(10, 8, 120, 16));
     Edit1 = edit(box, QStringLiteral("1000"), QRect(10, 24, 110, 21));
     label(box, QStringLiteral("U.S.D"), QRect(126, 24, 40, 21));
-    label(box, QStringLiteral("Annual Insurance :"), QRect(10, 48, 120, 16));
+    const QLabel* insurance =
+        label(box, QStringLiteral("Annual Insurance :"), QRect(10, 48, 120, 16));
     Edit2 = edit(box, QStringLiteral("1000"), QRect(10, 64, 110, 21));
     label(box, QStringLiteral("U.S.D"), QRect(126, 64, 40, 21));
     for (QLineEdit* annual : {Edit1, Edit2}) {
         annual->setEnabled(false);
+        annual->setAccessibleDescription(QStringLiteral("U.S.D"));
         FilterNumericKey->watch(annual);
     }
+    Edit1->setAccessibleName(spokenCaption(taxes->text()));
+    Edit2->setAccessibleName(spokenCaption(insurance->text()));
 
     RadioGroup4 = new TRadioGroup(QStringLiteral("Include"), {"Yes", "No"}, 2, Panel5);
     RadioGroup4->setGeometry(8, 128, 180, 44);
@@ -331,6 +357,7 @@ void TForm1::buildResultPanel() {
     varx = dropDown(Panel8, QRect(200, 8, 72, 21));
     varx->setEditText(QStringLiteral("qwe"));
     varx->setToolTip(QStringLiteral("Select x variable"));
+    nameListsByCaptions();
 
     Panel10 = panel(Panel6, QRect(560, 2, 33, 39));
     SpeedButton3 = speedButton(Panel10, icons::redCross(), QStringLiteral("Close tabs"), -1, 2);
@@ -351,6 +378,13 @@ void TForm1::buildResultPanel() {
     SortGrid1->setProportionalScrollBars(true);
     SortGrid1->setExtendedKeys(false);
     SortGrid1->setToolTip(QStringLiteral("Double click grid to show summary"));
+    SortGrid1->setAccessibleName(QStringLiteral("Multiple Result"));
+}
+
+// The increment lists are named by the captions beside them, which follow the compute mode.
+void TForm1::nameListsByCaptions() {
+    varx->setAccessibleName(spokenCaption(varxl->text()));
+    vary->setAccessibleName(spokenCaption(varyl->text()));
 }
 
 void TForm1::buildStatusBand() {
@@ -379,6 +413,10 @@ void TForm1::buildMenu() {
     Summary1 = View1->addAction(icons::book(), QStringLiteral("Summary"));
     MultipleResult1 = View1->addAction(icons::redCross(), QStringLiteral("Multiple Result"));
     Graphic1 = View1->addAction(icons::calculator(), QStringLiteral("Calculator"));
+    AmortizationSchedule1 =
+        View1->addAction(QIcon::fromTheme(QStringLiteral("x-office-spreadsheet"), icons::table()),
+                         QStringLiteral("Amortization Schedule"));
+    AmortizationSchedule1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     Help1 = menuBar()->addMenu(QStringLiteral("Help"));
     Help2 = Help1->addAction(icons::questionMark(), QStringLiteral("Help"));
     About1 = Help1->addAction(icons::information(), QStringLiteral("About"));
@@ -440,6 +478,7 @@ void TForm1::nameControls() {
         {Summary1, "Summary1"},
         {MultipleResult1, "MultipleResult1"},
         {Graphic1, "Graphic1"},
+        {AmortizationSchedule1, "AmortizationSchedule1"},
         {Help1, "Help1"},
         {Help2, "Help2"},
         {About1, "About1"},
@@ -508,6 +547,8 @@ void TForm1::connectHandlers() {
     connect(Summary1, &QAction::triggered, this, on(&TForm1::Summary1Click));
     connect(MultipleResult1, &QAction::triggered, this, on(&TForm1::MultipleResult1Click));
     connect(Graphic1, &QAction::triggered, this, on(&TForm1::Graphic1Click));
+    connect(AmortizationSchedule1, &QAction::triggered, this,
+            on(&TForm1::AmortizationSchedule1Click));
     connect(Help2, &QAction::triggered, this, on(&TForm1::SpeedButton5Click));
     connect(About1, &QAction::triggered, this, on(&TForm1::About1Click));
 

@@ -20,6 +20,8 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
 class QAction;
 class QComboBox;
 class QFrame;
@@ -34,6 +36,7 @@ class TRadioGroup;
 class CalculationRunner;
 class TForm2;
 class TForm3;
+class ScheduleWindow;
 namespace pelmora {
 class TSortGrid;
 }
@@ -88,6 +91,7 @@ public:
     void Graphic1Click();
     void SpeedButton5Click();
     void About1Click();
+    void AmortizationSchedule1Click();
     void Exit1Click();
 
     // ---- summary and print (Form1Summary.cpp)
@@ -158,6 +162,7 @@ public:
     QAction* Summary1 = nullptr;
     QAction* MultipleResult1 = nullptr;
     QAction* Graphic1 = nullptr;
+    QAction* AmortizationSchedule1 = nullptr;
     QMenu* Help1 = nullptr;
     QAction* Help2 = nullptr;
     QAction* About1 = nullptr;
@@ -190,6 +195,7 @@ private:
     void nameControls();
     void connectHandlers();
     void chainTabOrder();
+    void nameListsByCaptions();
 
     void showPath();
     void hidePath();
@@ -207,4 +213,5 @@ private:
     int progressMaximum_ = 100;
     CalculationRunner* calculations_ = nullptr;
     bool centred_ = false;
+    std::unique_ptr<ScheduleWindow> schedule_; // made when first asked for
 };

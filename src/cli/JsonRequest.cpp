@@ -185,6 +185,9 @@ Request parse(std::string_view line) {
         document = json::parse(line);
     } catch (const json::parse_error& error) {
         throw BadRequest("not valid JSON: " + withoutLibraryPrefix(error.what()));
+    } catch (const json::out_of_range& error) {
+        // The parser itself refuses a number a double cannot hold (1e400).
+        throw BadRequest(withoutLibraryPrefix(error.what()) + " (beyond the double range)");
     }
     expect(document.is_object(), "a request", document, "an object");
 

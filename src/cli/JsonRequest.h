@@ -38,7 +38,10 @@ struct Request {
     bool includeTaxes = false;
     std::vector<std::pair<std::string, std::string>> fields; // name, text; in request order
     std::vector<Pick> picks;
-    Grid grid{};
+    // Default-initialised (every text empty). An empty-brace initialiser here makes
+    // clang 14 try to evaluate the 36 strings as a constant in C++20 for every local
+    // Request, and it crashes doing so.
+    Grid grid;
     std::vector<FigureSetting> figures;
     ScheduleTexts schedule; // op "schedule" only
 };

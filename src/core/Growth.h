@@ -20,7 +20,7 @@ inline void setPeriodRate(LoanFigures& f, double annualRatePercent) {
 }
 
 // Growth := (1 + PeriodRate) to the power Periods, by Periods - 1 multiplications,
-// each product rounded to double (through the extended product, the double rounding
+// each product rounded to double through the extended product (the double rounding
 // the calculation has always had). Never pow(): the rounding of every step is part
 // of the result.
 //
@@ -29,34 +29,30 @@ inline void setPeriodRate(LoanFigures& f, double annualRatePercent) {
 // a fractional count acts as its ceiling (2.5 makes two multiplications, like 3), and
 // a count beyond the 32-bit range stops when PowerIndex reaches INT32_MAX, so the
 // loop ends for every Periods. Periods of 1 or less make no multiplication. A long
-// loop polls the thread's stop request (Cancellation.h) every kStopPollSteps steps.
-inline void growByRepeatedMultiplication(LoanFigures& f) {
-    f.PowerIndex = 1;
-    f.Growth = xm::store(xm::add(1.0L, f.PeriodRate));
-    f.StepFactor = f.Growth;
-    if (!(f.Periods > 1))
-        return;
+// loop polls the thread's stop request (Cancellation.h) every kStopPollSteps steps;
+// a stopped loop leaves the figures as they stood.
+void growByRepeatedMultiplication(LoanFigures& f);
 
-    // The product of two finite doubles is always finite and never NaN in extended
-    // precision, so the only fault the loop can meet is the overflow of the store.
-    const long double step = f.StepFactor;
-    double growth = f.Growth;
-    std::int32_t index = 1;
-    do {
-        ++index;
-        const double next = static_cast<double>(growth * step);
-        if (std::isinf(next)) [[unlikely]] {
-            f.PowerIndex = index; // the faulting assignment to Growth stores nothing
-            f.Growth = growth;
-            raiseOverflow();
-        }
-        growth = next;
-        if ((index & (kStopPollSteps - 1)) == 0) [[unlikely]]
-            pollStop(); // a stopped calculation leaves the figures as they stood
-    } while (index < f.Periods && index != std::numeric_limits<std::int32_t>::max());
-    f.PowerIndex = index;
-    f.Growth = growth;
+// The same loop one step at a time, each product formed in extended precision and
+// stored: the plain form the fast loop above must reproduce bit for bit, kept as its
+// reference for the tests and the benchmarks.
+void growByRepeatedMultiplicationLiteral(LoanFigures& f);
+
+// The last PowerIndex of the loop for a Periods greater than 1.
+inline std::int32_t lastPowerIndex(double periods) {
+    constexpr std::int32_t kMaxIndex = std::numeric_limits<std::int32_t>::max();
+    return periods >= kMaxIndex ? kMaxIndex : static_cast<std::int32_t>(std::ceil(periods));
 }
+
+// One step of the loop: growth x step in extended precision, rounded to double.
+inline double growthStep(double growth, long double step) {
+    return static_cast<double>(growth * step);
+}
+
+// `count` steps of the loop from `growth`, without the fault check: an overflow
+// gives an infinity, which later steps keep. Exactly growthStep applied `count`
+// times (see Growth.cpp for why it is faster).
+double multiplyRepeatedly(double growth, double step, std::int64_t count);
 
 // The power steps with the rate read in their order of the single calculation:
 // PowerIndex := 1 before PeriodRate.

@@ -27,4 +27,16 @@ std::string FormatNumber(long double value, FixedPattern pattern, char decimalSe
 // Shortest text with at most 15 significant digits (fixed or scientific notation).
 std::string FormatGeneral(long double value, char decimalSeparator);
 
+// The first `count` (1 .. 19) significant decimal digits of a finite value, rounded
+// to nearest with ties to even from its exact binary value (what the C library's
+// "%.*Le" prints): value ~ 0.digits x 10^pointPosition. Zero gives zeros and
+// pointPosition 1.
+struct SignificantDigits {
+    bool negative = false;
+    int count = 0;
+    char digits[20] = {};
+    int pointPosition = 0;
+};
+SignificantDigits significantDigits(long double value, int count);
+
 } // namespace pelmora

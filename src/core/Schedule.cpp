@@ -273,6 +273,13 @@ Money periodInterest(Money balance, double periodRate) {
     return -rate.interestOn(-balance);
 }
 
+// The calendar of the payments, always counted from the loan date itself:
+//   1, 2, 4 and 12 a year: 12, 6, 3 and 1 calendar months a period, on the loan date's
+//   day, clamped to the end of a shorter month (a 31st gives Feb 28 or 29, Mar 31, Apr 30);
+//   24 a year: that day (clamped) and 15 days after it, in every month;
+//   26 and 52 a year: 14 and 7 days a period;
+//   365 and 360 a year: one calendar day a period (360 is the rate's day count, not a
+//   calendar of 360 days).
 year_month_day stepDate(year_month_day start, int paymentsPerYear, int periods) {
     if (const int months = monthsPerPeriod(paymentsPerYear))
         return addMonthsClamped(start, months * periods);
@@ -433,6 +440,10 @@ Schedule computeSchedule(const ScheduleInputs& inputs) {
     const double periodRate = schedulePeriodRate(inputs.annualRatePercent, inputs.paymentsPerYear);
     const Money level = levelPaymentOf(inputs, periodRate);
     const Money payment = inputs.payment.value_or(level);
+    // A last payment larger than the others is a balloon only when the payment is below
+    // the level payment: at the level payment (or above) the last row merely takes up the
+    // rounding of the payment and of every interest to the cent, which can be a dollar or
+    // two on a long loan but is no shortfall of the payment.
     const Plan plan{inputs, periodRate, ExactRate(periodRate), payment, payment < level};
 
     Schedule schedule;

@@ -2,7 +2,10 @@
 // and the proportional scroll-bar pages.
 #include "GridFixture.h"
 
+#include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
+#include <QPicture>
 #include <QScrollBar>
 
 using namespace gridtest;
@@ -125,6 +128,72 @@ private slots:
         QCOMPARE(ink.right(), cell.right());
         QVERIFY(inkBox(image, grid->CellRect(3, 2).adjusted(2, 2, -2, -2)).isEmpty());
         QVERIFY(inkBox(image, grid->CellRect(1, 2).adjusted(2, 2, -2, -2)).isEmpty());
+    }
+
+    // A long text is drawn from a piece of it, and the cell shows just what the whole
+    // text, aligned and clipped, would show.
+    void longTextShowsAsTheWholeText_data() {
+        QTest::addColumn<int>("horz");
+        QTest::addColumn<QString>("text");
+        const QString mixed = QString("Wil1.mW ").repeated(700) + "end";
+        const QString digits = QString("0123456789").repeated(500) + "7";
+        QTest::newRow("left") << int(taLeftJustify) << mixed;
+        QTest::newRow("right") << int(taRightJustify) << mixed;
+        QTest::newRow("centre") << int(taCenter) << digits;
+    }
+    void longTextShowsAsTheWholeText() {
+        QFETCH(int, horz);
+        QFETCH(QString, text);
+        auto grid = makeGrid();
+        plainColours(*grid);
+        // Whole-pixel advances: a piece then lands on exactly the pixels it has in the
+        // whole text. (With fractional advances it may sit up to a pixel off.)
+        QFont font = grid->font();
+        font.setHintingPreference(QFont::PreferFullHinting);
+        grid->setFont(font);
+        grid->setAlignmentHorz(TAlignment(horz));
+        grid->setCells(2, 2, text);
+        const QRect cell = grid->CellRect(2, 2);
+        const QImage shown = render(*grid).copy(cell);
+
+        QImage whole(cell.size(), shown.format());
+        whole.fill(kPaper);
+        {
+            QPainter painter(&whole);
+            painter.setFont(grid->font());
+            painter.setPen(kInk);
+            const QFontMetrics metrics(grid->font());
+            const QPoint offset =
+                CellTextOffset(TAlignment(horz), taMiddle, cell.size(),
+                               QSize(metrics.horizontalAdvance(text), metrics.height()));
+            painter.drawText(QPoint(offset.x(), offset.y() + metrics.ascent()), text);
+        }
+        QVERIFY(inkBox(whole, whole.rect()).width() > cell.width() - 8);
+        QCOMPARE(shown, whole);
+    }
+
+    // Only a piece of a huge text is measured and drawn: what the grid paints records a
+    // few thousand characters, not the text's two million.
+    void hugeTextIsDrawnFromAPiece_data() {
+        QTest::addColumn<int>("horz");
+        QTest::newRow("left") << int(taLeftJustify);
+        QTest::newRow("right") << int(taRightJustify);
+        QTest::newRow("centre") << int(taCenter);
+    }
+    void hugeTextIsDrawnFromAPiece() {
+        QFETCH(int, horz);
+        const QString huge = QString("0123456789").repeated(200000);
+        auto grid = makeGrid();
+        grid->setAlignmentHorz(TAlignment(horz));
+        grid->setCells(2, 2, huge);
+        QPicture picture;
+        grid->viewport()->render(&picture);
+        QVERIFY2(picture.size() < 100000, qPrintable(QString::number(picture.size())));
+        QVERIFY(ShownCellText(QFontMetrics(grid->font()), huge, TAlignment(horz), 97).size() <
+                4096);
+        // A short text stays whole, even in a narrow cell.
+        QCOMPARE(ShownCellText(QFontMetrics(grid->font()), QString(1024, 'W'), TAlignment(horz), 10),
+                 QString(1024, 'W'));
     }
 
     void formatHandlerRulesTheCell() {

@@ -39,6 +39,12 @@ void writeScript(const QString& path, const QString& body) {
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+// The whole text of a file, or an empty text when it cannot be read.
+QString fileText(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
 class TestCommands : public Form1Test {
     Q_OBJECT
 
@@ -142,11 +148,7 @@ private slots:
 
         QTest::mouseClick(form->SpeedButton4, Qt::LeftButton);
         form->Graphic1->trigger();
-        auto started = [&] {
-            QFile file(marker);
-            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-        };
-        QTRY_COMPARE(started(), QString("galculator 0\ngalculator 0\n"));
+        QTRY_COMPARE(fileText(marker), QString("galculator 0\ngalculator 0\n"));
         QTest::qWait(100); // both have ended by now; an ending with status 0 says nothing
         QCOMPARE(boxes->notices, QStringList());
 
@@ -187,10 +189,6 @@ private slots:
             qputenv("PATH", path);
             QFile::remove(beside);
         });
-        auto opened = [&] {
-            QFile file(marker);
-            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-        };
 
         // No page anywhere: the notice names both places, and nothing is started.
         writeScript(opener, QStringLiteral("echo \"$# $1\" >> '%1'").arg(marker));
@@ -205,7 +203,7 @@ private slots:
         page.close();
         QTest::mouseClick(form->SpeedButton5, Qt::LeftButton);
         form->Help2->trigger();
-        QTRY_COMPARE(opened(), "1 " + beside + "\n1 " + beside + "\n"); // space included
+        QTRY_COMPARE(fileText(marker), "1 " + beside + "\n1 " + beside + "\n"); // space included
         QTest::qWait(100);
         QCOMPARE(boxes->notices, QStringList());
 
@@ -342,12 +340,23 @@ private slots:
     // captions: no accelerator letters.
     void helpAndMenuKeys() {
         activate(form.get());
-        UrlCatcher catcher;
-        QDesktopServices::setUrlHandler("file", &catcher, "open");
+        // A stand-in xdg-open records the page it is given.
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString marker = dir.filePath("opened");
+        writeScript(dir.filePath("xdg-open"), QStringLiteral("echo \"$1\" >> '%1'").arg(marker));
+        const QString page = shell::helpFileCandidates().first();
+        QFile pageFile(page);
+        QVERIFY(pageFile.open(QIODevice::WriteOnly));
+        pageFile.close();
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", dir.path().toLocal8Bit());
+        auto restore = qScopeGuard([&] {
+            qputenv("PATH", path);
+            QFile::remove(page);
+        });
         QTest::keyClick(form->loan, Qt::Key_F1);
-        QDesktopServices::unsetUrlHandler("file");
-        QCOMPARE(catcher.urls.size(), 1);
-        QCOMPARE(catcher.urls[0].toLocalFile(), shell::helpFilePath());
+        QTRY_COMPARE(fileText(marker), page + "\n");
 
         QTest::keyClick(form->loan, Qt::Key_F10);
         QTRY_VERIFY(form->file1->isVisible());

@@ -362,6 +362,11 @@ TEST(JsonProtocol, BadRequestLinesAreAnsweredAndTheRunGoesOn) {
         {R"({"op":"table","figures":{"SearchIndex":3000000000}})", "not a 32-bit integer"},
         {R"({"op":"table","figures":{"Loan":"1"}})", "figures.Loan must be a number"},
         {R"({"figures":{"Loan":1}})", "figures belongs to op \"table\" only"},
+        // Numbers a double cannot hold, wherever they stand.
+        {"1e999", "beyond the double range"},
+        {R"({"op":"table","figures":{"Loan":1e400}})", "beyond the double range"},
+        {R"({"fields":{"loan":1e999}})", "beyond the double range"},
+        {R"({"op":"table","figures":{"Loan":-1e400}})", "beyond the double range"},
     };
     std::vector<std::string> requests;
     for (const auto& [line, problem] : cases)

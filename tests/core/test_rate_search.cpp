@@ -22,6 +22,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace pelmora {
@@ -439,6 +440,47 @@ TEST(FastRateSearch, KnownAnswers) {
     }
 }
 
+// Near the answer the noise bound is tight enough that the candidates next to the
+// window edge decide it: two exact evaluations for a match (the last one below and the
+// match), three for a miss (below, above, and candidate 10,000,000 whose figures a miss
+// leaves), at every frequency and term the window offers, and without evaluating near
+// the overflow of 9,000 monthly periods. (The long corpus compares such terms with the
+// literal scan.)
+TEST(FastRateSearch, DecidesWithTheCandidatesNextToTheWindow) {
+    struct Row {
+        const char* label;
+        double periods, frequency;
+    } rows[] = {{"monthly 30 years", 360, 12},   {"monthly 40 years", 480, 12},
+                {"weekly 40 years", 2080, 52},   {"daily 30 years", 10950, 365},
+                {"daily 40 years", 14600, 365},  {"daily by 360, 40 years", 14400, 360},
+                {"9,000 months", 9000, 12},      {"quarterly 40 years", 160, 4}};
+    for (const Row& row : rows) {
+        for (const double percent : {0.5, 10.0, 37.5}) {
+            const auto k = static_cast<std::int32_t>(percent * 100000);
+            const double match = paymentAt(100000, row.periods, row.frequency, k);
+            const double miss = (paymentAt(1e8, row.periods, row.frequency, k) +
+                                 paymentAt(1e8, row.periods, row.frequency, k + 1)) / 2;
+            // (At 9,000 months the highest candidates overflow: a miss ends in that error.)
+            const bool missPossible = row.periods < 9000;
+            for (const auto& [payment, loan, matched, most] :
+                 {std::tuple{match, 1e5, true, 2}, std::tuple{miss, 1e8, false, 3}}) {
+                if (!matched && !missPossible)
+                    continue;
+                LoanFigures f;
+                f.Loan = loan;
+                f.Payment = payment;
+                f.Periods = row.periods;
+                f.Frequency = row.frequency;
+                FastSearchTrace trace;
+                EXPECT_EQ(fastRateSearch(f, trace), matched) << row.label << " at " << percent << " %";
+                EXPECT_EQ(trace.route, FastSearchTrace::Route::Bracketed) << row.label;
+                EXPECT_LE(trace.candidatesEvaluated, most)
+                    << row.label << " at " << percent << " %, loan " << loan;
+            }
+        }
+    }
+}
+
 TEST(FastRateSearch, MatchesTheLiteralScanOnTheBoundaries) {
     Tally tally;
     for (const Case& c : boundaryCases())
@@ -477,6 +519,23 @@ TEST(FastRateSearch, MatchesTheLiteralScanOnASeededCorpus) {
     compareOnCase(make("near 10 %", 100000, 877.57, 360, 12), tally);
     compareOnCase(make("near 10 %, a cent more", 100000, 877.58, 360, 12), tally);
     compareOnCase(make("near 10 %, ten times the loan", 1000000, 8775.72, 360, 12), tally);
+    // Long terms, where the noise of the lowest candidates is largest against the step
+    // from one candidate to the next, and an overflow that only the highest reach.
+    compareOnCase(make("daily 30 years near 1 %", 100000,
+                       std::round(paymentAt(100000, 10950, 365, 100000) * 100) / 100, 10950, 365),
+                  tally);
+    compareOnCase(make("weekly 40 years near 5 %", 100000,
+                       std::round(paymentAt(100000, 2080, 52, 500000) * 100) / 100, 2080, 52),
+                  tally);
+    compareOnCase(make("9,000 months near 2 %", 100000,
+                       std::round(paymentAt(100000, 9000, 12, 200000) * 100) / 100, 9000, 12),
+                  tally);
+    compareOnCase(make("daily 40 years, between candidates", 1e8,
+                       (paymentAt(1e8, 14600, 365, 3000) + paymentAt(1e8, 14600, 365, 3001)) / 2,
+                       14600, 365),
+                  tally);
+    compareOnCase(make("2,000 annual periods, payment above every candidate", 100000, 1e9, 2000, 1),
+                  tally);
 #endif
     std::cout << "corpus: " << tally.cases << " cases, " << tally.matches << " matches, "
               << tally.misses << " misses, " << tally.errors

@@ -1,6 +1,8 @@
 #include "core/Schedule.h"
 #include "core/ScheduleCsv.h"
 
+#include "core/Itung.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -415,6 +417,44 @@ TEST(ScheduleProperties, HoldOverASeededRandomCorpus) {
     EXPECT_GT(stats.earlyEnds, 300);
     EXPECT_GT(stats.withExtras, 1000);
     EXPECT_GT(stats.begins, 500);
+}
+
+// The window starts its schedule from the payment the main window shows after Calculate;
+// pelmora-calc --schedule without --payment uses the level payment. Both must be the same
+// cent, or the two would give different schedules for the same loan. The main calculation
+// builds the growth by repeated multiplication in doubles, the schedule by expm1/log1p in
+// extended precision: they can only part where the payment lies within a hair of half a
+// cent, which this corpus of ordinary loans never meets.
+TEST(ScheduleProperties, LevelPaymentIsTheMainWindowsPayment) {
+    struct IgnoredNotices : NoticeSink {
+        void notice(const std::string&) override {}
+    } notices;
+    std::mt19937_64 random(4711);
+    const int frequencies[] = {365, 360, 52, 26, 24, 12, 4, 2, 1};
+    for (int i = 0; i < 2000; ++i) {
+        const int perYear = frequencies[random() % 9];
+        const Money loan = 100 + static_cast<Money>(random() % 100000000); // whole dollars
+        const int rateThousandths = 1 + static_cast<int>(random() % 25000);
+        const int payments = 1 + static_cast<int>(random() % (perYear >= 360 ? 14600 : 480));
+
+        LoanFields fields;
+        fields.loan = std::to_string(loan);
+        fields.per = std::to_string(payments);
+        fields.rat = std::to_string(rateThousandths / 1000) + "." +
+                     std::to_string(1000 + rateThousandths % 1000).substr(1);
+        fields.frek = std::to_string(perYear);
+        fields.pmt.clear();
+        LoanFigures figures;
+        itung(fields, figures, ComputeMode::Payment, false, notices, '.');
+
+        ScheduleInputs in;
+        in.loan = loan * 100;
+        in.annualRatePercent = figures.RatePercent;
+        in.paymentsPerYear = perYear;
+        in.payments = payments;
+        ASSERT_EQ(formatMoney(levelPayment(in)), fields.pmt)
+            << fields.loan << " at " << fields.rat << " % over " << payments << " at " << perYear;
+    }
 }
 
 // ---- Interest rounding --------------------------------------------------------------------

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "Schedule/FileDialogs.h"
+#include "Schedule/ScheduleModels.h"
+#include "Schedule/ScheduleWindow.h"
+#include "Unit1/TestSupport.h"
+
+#include <QApplication>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableView>
+
+// Answers the schedule window's file and print dialogs in place of the user: the file
+// name given (empty: cancel), and a printer that writes a PDF to printPath (empty: cancel).
+class FileAnswers : public FileDialogs {
+public:
+    FileAnswers() { setFileDialogs(this); }
+    ~FileAnswers() override { setFileDialogs(nullptr); }
+    FileAnswers(const FileAnswers&) = delete;
+    FileAnswers& operator=(const FileAnswers&) = delete;
+
+    QString saveFileName(QWidget*, const QString& caption, const QString& suggested,
+                         const QString&) override {
+        asked << caption + QStringLiteral(": ") + suggested;
+        return path;
+    }
+    bool choosePrinter(QWidget*, QPrinter& printer) override {
+        asked << QStringLiteral("Print");
+        if (printPath.isEmpty())
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printPath);
+        return true;
+    }
+
+    QString path;
+    QString printPath;
+    QStringList asked;
+};
+
+// The main window with its fields typed and Calculate clicked, then the schedule opened
+// with the View menu's shortcut from the loan field, as a user does.
+class ScheduleTest : public Form1Test {
+protected:
+    void calculate(const QString& loanText, const QString& periods, const QString& rate) {
+        retype(form->loan, loanText);
+        retype(form->per, periods);
+        retype(form->rat, rate);
+        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+    }
+
+    ScheduleWindow* openSchedule() {
+        form->activateWindow();
+        if (!QTest::qWaitForWindowActive(form.get()))
+            return nullptr;
+        form->loan->setFocus();
+        QTest::keyClick(form->loan, Qt::Key_M, Qt::ControlModifier);
+        ScheduleWindow* found = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* schedule = qobject_cast<ScheduleWindow*>(window))
+                found = schedule;
+        if (found && !QTest::qWaitForWindowActive(found))
+            return nullptr;
+        return found;
+    }
+
+    // The shown table's texts of one row, joined by single blanks.
+    static QString rowText(const ScheduleWindow& window, int row) {
+        const ScheduleTable& table = window.shownTable();
+        QStringList cells;
+        for (int column = 0; column < table.columnCount(); ++column)
+            cells << table.cellText(row, column);
+        return cells.join(QLatin1Char(' ')).trimmed();
+    }
+};

@@ -1,0 +1,283 @@
+// Getting the schedule out: the CSV file, the PDF report, the printer and the clipboard,
+// each read back as the program that receives it would read it.
+#include "ScheduleTestSupport.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QPrintDialog>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+// 100000 over 12 months at 12 %, taken on 2026-01-31: worked out apart from the program.
+const char* const kYearCsv =
+    "No.,Date,Payment,Interest,Principal,Extra,Balance,Interest so far,Note\r\n"
+    "1,2026-02-28,8884.88,1000.00,7884.88,0.00,92115.12,1000.00,\r\n"
+    "2,2026-03-31,8884.88,921.15,7963.73,0.00,84151.39,1921.15,\r\n"
+    "3,2026-04-30,8884.88,841.51,8043.37,0.00,76108.02,2762.66,\r\n"
+    "4,2026-05-31,8884.88,761.08,8123.80,0.00,67984.22,3523.74,\r\n"
+    "5,2026-06-30,8884.88,679.84,8205.04,0.00,59779.18,4203.58,\r\n"
+    "6,2026-07-31,8884.88,597.79,8287.09,0.00,51492.09,4801.37,\r\n"
+    "7,2026-08-31,8884.88,514.92,8369.96,0.00,43122.13,5316.29,\r\n"
+    "8,2026-09-30,8884.88,431.22,8453.66,0.00,34668.47,5747.51,\r\n"
+    "9,2026-10-31,8884.88,346.68,8538.20,0.00,26130.27,6094.19,\r\n"
+    "10,2026-11-30,8884.88,261.30,8623.58,0.00,17506.69,6355.49,\r\n"
+    "11,2026-12-31,8884.88,175.07,8709.81,0.00,8796.88,6530.56,\r\n"
+    "12,2027-01-31,8884.85,87.97,8796.88,0.00,0.00,6618.53,\r\n";
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The PDF's pages as pdftotext lays them out, each line's blanks squeezed to one.
+QList<QStringList> pdfPages(const QString& path) {
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0)
+        return {};
+    QList<QStringList> pages;
+    const QStringList pageTexts = QString::fromUtf8(pdftotext.readAllStandardOutput()).split('\f');
+    for (const QString& pageText : pageTexts) {
+        QStringList lines;
+        for (const QString& line : pageText.split('\n')) {
+            const QString squeezed = line.simplified();
+            if (!squeezed.isEmpty())
+                lines << squeezed;
+        }
+        if (!lines.isEmpty())
+            pages << lines;
+    }
+    return pages;
+}
+
+int pdfPageCount(const QString& path) {
+    QProcess pdfinfo;
+    pdfinfo.start(QStringLiteral("pdfinfo"), {path});
+    if (!pdfinfo.waitForFinished(60000))
+        return -1;
+    const auto match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                           .match(QString::fromUtf8(pdfinfo.readAllStandardOutput()));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+const QString kHeader = QStringLiteral("No. Date Payment Interest Principal Extra Balance "
+                                       "Interest so far Note");
+
+} // namespace
+
+class TestScheduleExport : public ScheduleTest {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        openForm();
+        answers = std::make_unique<FileAnswers>();
+        files = std::make_unique<QTemporaryDir>();
+        QVERIFY(files->isValid());
+    }
+    void cleanup() {
+        answers.reset();
+        files.reset();
+        closeForm();
+    }
+
+    void csvReadBack() {
+        calculate("100000", "12", "12");
+        ScheduleWindow* window = openSchedule();
+        QVERIFY(window);
+        window->loanDate->setDate(QDate(2026, 1, 31));
+
+        answers->path = files->filePath("schedule.csv");
+        window->ExportCsv->trigger();
+        QCOMPARE(answers->asked, QStringList{"Export as CSV: schedule.csv"});
+        QCOMPARE(fileBytes(answers->path), QByteArray(kYearCsv));
+
+        // The by-year view exports its own rows.
+        QTest::mouseClick(window->view, Qt::LeftButton, {}, window->view->tabRect(1).center());
+        answers->path = files->filePath("years.csv");
+        window->ExportCsv->trigger();
+        QCOMPARE(fileBytes(answers->path),
+                 QByteArray("Year,Payments,Paid,Interest,Principal,Extra,Balance\r\n"
+                            "2026,11,97733.68,6530.56,91203.12,0.00,8796.88\r\n"
+                            "2027,1,8884.85,87.97,8796.88,0.00,0.00\r\n"));
+
+        // Cancelling the file dialog writes nothing.
+        answers->path.clear();
+        window->ExportCsv->trigger();
+        QCOMPARE(QDir(files->path()).entryList(QDir::Files).size(), 2);
+        QCOMPARE(boxes->errors, QStringList());
+    }
+
+    // A comma locale changes the window's texts, never the file's.
+    void csvIgnoresTheLocale() {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        calculate("100000", "12", "12");
+        ScheduleWindow* window = openSchedule();
+        QVERIFY(window);
+        window->loanDate->setDate(QDate(2026, 1, 31));
+        answers->path = files->filePath("schedule.csv");
+        window->ExportCsv->trigger();
+        QCOMPARE(fileBytes(answers->path), QByteArray(kYearCsv));
+    }
+
+    void csvThatCannotBeWrittenIsReported() {
+        calculate("100000", "12", "12");
+        ScheduleWindow* window = openSchedule();
+        QVERIFY(window);
+        answers->path = files->filePath("no such folder/schedule.csv");
+        window->ExportCsv->trigger();
+        QCOMPARE(boxes->errors.size(), 1);
+        QVERIFY2(boxes->errors[0].startsWith("The file " + answers->path + " could not be written"),
+                 qPrintable(boxes->errors[0]));
+    }
+
+    // A 30-year loan: page 1 holds the figures and the charts; the 360 rows follow, each
+    // exactly once and in order, under the column titles at the top of every page.
+    void pdfReadBack() {
+        calculate("250000", "360", "6.5");
+        ScheduleWindow* window = openSchedule();
+        QVERIFY(window);
+        window->loanDate->setDate(QDate(2026, 3, 15));
+        answers->path = files->filePath("schedule.pdf");
+        window->ExportPdf->trigger();
+        QCOMPARE(boxes->errors, QStringList());
+
+        const int pageCount = pdfPageCount(answers->path);
+        const QList<QStringList> pages = pdfPages(answers->path);
+        QCOMPARE(pages.size(), pageCount);
+        QVERIFY2(pageCount > 3, qPrintable(QString::number(pageCount)));
+
+        const QStringList& first = pages[0];
+        QCOMPARE(first[0], QString("Amortization Schedule"));
+        const QString firstText = first.join('\n');
+        for (const QString& expected :
+             {QString("Loan 250000.00"), QString("Frequency Monthly 12"),
+              QString("Number of payments 360"), QString("Payment " + form->pmt->text()),
+              QString("Loan date 2026-03-15"), QString("Payoff date 2056-03-15"),
+              QString("Balance"), QString("Paid per year")})
+            QVERIFY2(firstText.contains(expected), qPrintable(expected));
+        QVERIFY(!firstText.contains(kHeader));
+
+        QList<int> numbers;
+        for (int page = 0; page < pageCount; ++page) {
+            const QStringList& lines = pages[page];
+            QCOMPARE(lines.last(), QString("Page %1 of %2").arg(page + 1).arg(pageCount));
+            if (page == 0)
+                continue;
+            QCOMPARE(lines.first(), kHeader);
+            for (const QString& line : lines.mid(1, lines.size() - 2)) {
+                const QStringList cells = line.split(' ');
+                QVERIFY2(cells.size() == 8, qPrintable(line));
+                numbers << cells[0].toInt();
+            }
+        }
+        QCOMPARE(numbers.size(), 360);
+        for (int i = 0; i < numbers.size(); ++i)
+            QCOMPARE(numbers[i], i + 1);
+        const QStringList& last = pages.last();
+        QVERIFY2(last[last.size() - 2].contains(QRegularExpression("^360 2056-03-15 .* 0\\.00 ")),
+                 qPrintable(last.join('\n')));
+    }
+
+    void printThroughTheDialog() {
+        calculate("100000", "120", "5");
+        ScheduleWindow* window = openSchedule();
+        QVERIFY(window);
+        // The dialog cancelled: nothing is printed.
+        window->Print->trigger();
+        QCOMPARE(answers->asked, QStringList{"Print"});
+        // Printed to a file, as the print dialog does without any printer.
+        answers->printPath = files->filePath("printed.pdf");
+        window->Print->trigger();
+        QCOMPARE(boxes->errors, QStringList());
+        const QList<QStringList> pages = pdfPages(answers->printPath);
+        QVERIFY(pages.size() >= 2);
+        QCOMPARE(pages.size(), pdfPageCount(answers->printPath));
+        QCOMPARE(pages[1].first(), kHeader);
+        QCOMPARE(pages.last().last(), QString("Page %1 of %1").arg(pages.size()));
+    }
+
+    // The real print dialog, answered as a user without any printer does: its print to
+    // file, into a PDF of the name typed into the dialog.
+    void printToFileThroughQtsPrintDialog() {
+        calculate("100000", "12", "12");
+        ScheduleWindow* window = openSchedule();
+        QVERIFY(window);
+        answers.reset(); // Qt's own dialogs from here on
+        const QString path = files->filePath("dialog.pdf");
+        bool answered = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            // Qt's dialog lists the printers, then "Print to File (PDF)" last.
+            auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+            auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+            if (!printers || !fileName) {
+                dialog->reject();
+                return;
+            }
+            printers->setCurrentIndex(printers->count() - 1);
+            fileName->setText(path);
+            answered = true;
+            dialog->accept();
+        });
+        window->Print->trigger();
+        QVERIFY(answered);
+        QCOMPARE(boxes->errors, QStringList());
+        const QList<QStringList> pages = pdfPages(path);
+        QCOMPARE(pages.size(), 2);
+        QCOMPARE(pages[1].first(), kHeader);
+    }
+
+    // Copy takes the selected rows, or all of them, as tab-separated lines under the
+    // column titles: what a spreadsheet pastes into cells.
+    void clipboardText() {
+        calculate("100000", "12", "12");
+        ScheduleWindow* window = openSchedule();
+        QVERIFY(window);
+        window->loanDate->setDate(QDate(2026, 1, 31));
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTableView* table = window->table;
+        auto rowCentre = [table](int row) {
+            return table->visualRect(table->model()->index(row, 1)).center();
+        };
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rowCentre(1));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ShiftModifier, rowCentre(3));
+        QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(
+            QApplication::clipboard()->text(),
+            QString(
+                "No.\tDate\tPayment\tInterest\tPrincipal\tExtra\tBalance\tInterest so far\tNote\n"
+                "2\t2026-03-31\t8884.88\t921.15\t7963.73\t0.00\t84151.39\t1921.15\t\n"
+                "3\t2026-04-30\t8884.88\t841.51\t8043.37\t0.00\t76108.02\t2762.66\t\n"
+                "4\t2026-05-31\t8884.88\t761.08\t8123.80\t0.00\t67984.22\t3523.74\t\n"));
+
+        // With nothing selected, every row. By year, in a comma locale: the window's texts.
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        window->recompute();
+        QTest::mouseClick(window->view, Qt::LeftButton, {}, window->view->tabRect(1).center());
+        QVERIFY(!table->selectionModel()->hasSelection());
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(),
+                 QString("Year\tPayments\tPaid\tInterest\tPrincipal\tExtra\tBalance\n"
+                         "2026\t11\t97733,68\t6530,56\t91203,12\t0,00\t8796,88\n"
+                         "2027\t1\t8884,85\t87,97\t8796,88\t0,00\t0,00\n"));
+    }
+
+private:
+    std::unique_ptr<FileAnswers> answers;
+    std::unique_ptr<QTemporaryDir> files;
+};
+
+QTEST_MAIN(TestScheduleExport)
+#include "tst_schedule_export.moc"

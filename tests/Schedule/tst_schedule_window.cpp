@@ -1,0 +1,260 @@
+// The schedule window opened from the main window: what it takes from there, how the
+// schedule follows the fields, where a refused field's message goes, and its two views.
+#include "ScheduleTestSupport.h"
+
+#include <QDateEdit>
+#include <QLabel>
+#include <QTableWidget>
+
+using pelmora::ScheduleField;
+
+namespace {
+
+// Every label text of the window, in one list: the totals are read as the user reads them.
+QStringList labelTexts(const QWidget& window) {
+    QStringList texts;
+    for (const QLabel* label : window.findChildren<QLabel*>())
+        if (label->isVisible())
+            texts << label->text();
+    return texts;
+}
+
+QLineEdit* fieldNamed(ScheduleWindow& window, const QString& name) {
+    const std::pair<const char*, QLineEdit*> fields[] = {
+        {"loan", window.loan},
+        {"payments", window.payments},
+        {"rate", window.rate},
+        {"payment", window.payment},
+        {"extraAmount", window.extraAmount},
+        {"extraFrom", window.extraFrom},
+        {"extraTo", window.extraTo},
+    };
+    for (const auto& [fieldName, field] : fields)
+        if (name == QLatin1String(fieldName))
+            return field;
+    return nullptr;
+}
+
+} // namespace
+
+class TestScheduleWindow : public ScheduleTest {
+    Q_OBJECT
+
+private slots:
+    void init() { openForm(); }
+    void cleanup() { closeForm(); }
+
+    void prefilledFromTheMainWindowAfterCalculate() {
+        calculate("100000", "12", "12");
+        QCOMPARE(form->pmt->text(), QString("8884.88"));
+        ScheduleWindow* window = openSchedule();
+        QVERIFY(window);
+        // Ctrl+M in a number field opens the window; the key never reaches the field's filter.
+        QCOMPARE(boxes->notices, QStringList());
+        QCOMPARE(form->loan->text(), QString("100000"));
+
+        QCOMPARE(window->loan->text(), QString("100000"));
+        QCOMPARE(window->frequency->currentText(), QString("Monthly 12"));
+        QCOMPARE(window->payments->text(), QString("12"));
+        QCOMPARE(window->rate->text(), QString("12"));
+        QCOMPARE(window->payment->text(), QString("8884.88"));
+        QCOMPARE(window->loanDate->date(), QDate::currentDate());
+        QCOMPARE(window->timing->currentText(), QString("End of period"));
+
+        // A loan taken on a 31st: its payments fall on each month's last day up to the 31st.
+        window->loanDate->setDate(QDate(2026, 1, 31));
+        QCOMPARE(window->table->model()->rowCount(), 12);
+        // Figures worked out apart from the program, each interest rounded to the cent
+        // with halves away from zero, the last payment the balance plus its interest.
+        QCOMPARE(rowText(*window, 0), QString("1 2026-02-28 8884.88 1000.00 7884.88 0.00 "
+                                              "92115.12 1000.00"));
+        QCOMPARE(rowText(*window, 1), QString("2 2026-03-31 8884.88 921.15 7963.73 0.00 "
+                                              "84151.39 1921.15"));
+        QCOMPARE(rowText(*window, 11), QString("12 2027-01-31 8884.85 87.97 8796.88 0.00 "
+                                               "0.00 6618.53"));
+        const QStringList shown = labelTexts(*window);
+        for (const char* total :
+             {"Total interest", "6618.53", "Total paid", "106618.53", "Payoff date", "2027-01-31"})
+            QVERIFY2(shown.contains(QString::fromLatin1(total)), total);
+
+        // Chosen again after another Calculate: the same window takes the new figures and
+        // keeps its own loan date, timing and extras.
+        retype(window->extraAmount, "100");
+        pickItem(form->ComboBox1, 6); // Quarterly 4
+        calculate("50000", "8", "8");
+        QCOMPARE(form->pmt->text(), QString("6825.49"));
+        QCOMPARE(openSchedule(), window);
+        QCOMPARE(window->loan->text(), QString("50000"));
+        QCOMPARE(window->frequency->currentText(), QString("Quarterly 4"));
+        QCOMPARE(window->payments->text(), QString("8"));
+        QCOMPARE(window->payment->text(), QString("6825.49"));
+        QCOMPARE(window->loanDate->date(), QDate(2026, 1, 31));
+        QCOMPARE(window->extraAmount->text(), QString("100"));
+        QCOMPARE(rowText(*window, 0), QString("1 2026-04-30 6825.49 1000.00 5825.49 100.00 "
+                                              "44074.51 1000.00"));
+        QCOMPARE(boxes->errors, QStringList());
+    }
+
+    void beforeAnyCalculateThePaymentIsTheLevelOne() {
+        ScheduleWindow* window = openSchedule();
+        QVERIFY(window);
+        QCOMPARE(window->payment->text(), QString());
+        QVERIFY(window->schedule());
+        // 100000 for one month at 10 %: 100000 + 833.33 of interest.
+        QCOMPARE(rowText(*window, 0).mid(13, 9), QString("100833.33"));
+    }
+
+    // A refused text shows its message under its own field as it is typed; nothing is
+    // shown in a box, the schedule and its exports go away until the text is mended.
+    void refusedFieldShowsItsMessage_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("problemField");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("mended");
+        QTest::newRow("loan not an amount")
+            << "loan"
+            << "12-" << int(ScheduleField::Loan) << "'12-' is not a valid amount"
+            << "100000";
+        QTest::newRow("loan zero")
+            << "loan"
+            << "0" << int(ScheduleField::Loan) << "The loan must be more than 0.00"
+            << "100000";
+        QTest::newRow("negative rate")
+            << "rate"
+            << "-1" << int(ScheduleField::Rate) << "The rate must not be negative"
+            << "12";
+        QTest::newRow("payments not whole")
+            << "payments"
+            << "12.5" << int(ScheduleField::Payments) << "'12.5' is not a whole number"
+            << "12";
+        QTest::newRow("payment below the interest")
+            << "payment"
+            << "999.99" << int(ScheduleField::Payment)
+            << "The payment 999.99 does not cover the first period's interest 1000.00: "
+               "the loan would never be paid off"
+            << "8884.88";
+        QTest::newRow("extra to 0 is the last") << "extraTo"
+                                                << "0" << int(ScheduleField::ExtraTo) << ""
+                                                << "";
+        QTest::newRow("extra beyond the end")
+            << "extraFrom"
+            << "13" << int(ScheduleField::ExtraFrom)
+            << "The extra payments start at payment 13, after the last payment 12"
+            << "";
+    }
+
+    void refusedFieldShowsItsMessage() {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(int, problemField);
+        QFETCH(QString, message);
+        QFETCH(QString, mended);
+        calculate("100000", "12", "12");
+        ScheduleWindow* window = openSchedule();
+        QVERIFY(window);
+        retype(window->extraAmount, "50");
+        QVERIFY(window->schedule());
+
+        QLineEdit* edit = fieldNamed(*window, field);
+        retype(edit, typed);
+        const auto where = static_cast<ScheduleField>(problemField);
+        if (message.isEmpty()) {
+            // "0" is no payment number to end at: it reads, and means "to the last".
+            QCOMPARE(window->messageOf(where), QString());
+            QVERIFY(window->schedule());
+            return;
+        }
+        QCOMPARE(window->messageOf(where), message);
+        QVERIFY(!window->schedule());
+        QCOMPARE(window->table->model()->rowCount(), 0);
+        QVERIFY(!window->ExportCsv->isEnabled());
+        QVERIFY(!window->Copy->isEnabled());
+        QCOMPARE(boxes->notices, QStringList());
+        QCOMPARE(boxes->errors, QStringList());
+        // The message sits right under its field, in the field's own column.
+        const QList<QLabel*> messages = window->findChildren<QLabel*>();
+        const auto label = std::find_if(messages.begin(), messages.end(), [&](QLabel* l) {
+            return l->isVisible() && l->text() == message;
+        });
+        QVERIFY(label != messages.end());
+        const QRect fieldRect(edit->mapTo(window, QPoint(0, 0)), edit->size());
+        const QPoint labelTop = (*label)->mapTo(window, QPoint(0, 0));
+        QCOMPARE(labelTop.x(), fieldRect.left());
+        QVERIFY(labelTop.y() >= fieldRect.bottom());
+        QVERIFY(labelTop.y() - fieldRect.bottom() < 12);
+
+        retype(edit, mended);
+        QCOMPARE(window->messageOf(where), QString());
+        QVERIFY(!(*label)->isVisible());
+        QVERIFY(window->schedule());
+        QVERIFY(window->ExportCsv->isEnabled());
+    }
+
+    void oneOffExtrasAndTheirMessages() {
+        calculate("100000", "12", "12");
+        ScheduleWindow* window = openSchedule();
+        QVERIFY(window);
+        window->loanDate->setDate(QDate(2026, 1, 31));
+        QTest::mouseClick(window->addLump, Qt::LeftButton);
+        QTest::keyClicks(QApplication::focusWidget(), "14");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), "20000");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+        // The list commits an edit ended by Enter from the event loop.
+        QTRY_COMPARE(
+            window->messageOf(ScheduleField::Lump),
+            QString("Row 1: The one-off extra at payment 14 is after the last payment 12"));
+        QVERIFY(!window->schedule());
+
+        window->lumps->item(0, 0)->setText("3");
+        QCOMPARE(window->messageOf(ScheduleField::Lump), QString());
+        QVERIFY(window->schedule());
+        // Payment 3 carries the 20000.00 on top of its 8884.88; the loan ends early, and
+        // the savings are told against the same loan without the extra.
+        QCOMPARE(rowText(*window, 2), QString("3 2026-04-30 8884.88 841.51 8043.37 20000.00 "
+                                              "56108.02 2762.66"));
+        const pelmora::ScheduleTotals& totals = window->schedule()->totals;
+        QVERIFY(totals.hasExtras);
+        QCOMPARE(totals.interestWithoutExtras, pelmora::Money{661853});
+        QVERIFY(totals.paymentsMade < 12);
+        const QStringList shown = labelTexts(*window);
+        QVERIFY(shown.contains("Interest saved"));
+        QVERIFY(shown.contains(QString::fromStdString(pelmora::formatMoney(totals.interestSaved))));
+
+        window->lumps->setCurrentCell(0, 0);
+        QTest::mouseClick(window->removeLump, Qt::LeftButton);
+        QVERIFY(!window->schedule()->totals.hasExtras);
+    }
+
+    void byYearView() {
+        calculate("100000", "12", "12");
+        ScheduleWindow* window = openSchedule();
+        QVERIFY(window);
+        window->loanDate->setDate(QDate(2026, 1, 31));
+        const QRect byYearTab = window->view->tabRect(1);
+        QTest::mouseClick(window->view, Qt::LeftButton, {}, byYearTab.center());
+        QCOMPARE(window->table->model(), static_cast<QAbstractItemModel*>(window->yearRows));
+        QCOMPARE(window->table->model()->rowCount(), 2);
+        // 2026: eleven payments, 2027: the last one.
+        QCOMPARE(rowText(*window, 0), QString("2026 11 97733.68 6530.56 91203.12 0.00 8796.88"));
+        QCOMPARE(rowText(*window, 1), QString("2027 1 8884.85 87.97 8796.88 0.00 0.00"));
+    }
+
+    // Where the user's decimal separator is a comma, the fields read and the table shows it.
+    void commaLocale() {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        calculate("100000", "12", "12");
+        QCOMPARE(form->pmt->text(), QString("8884,88"));
+        ScheduleWindow* window = openSchedule();
+        QVERIFY(window);
+        QVERIFY(window->schedule());
+        QCOMPARE(window->schedule()->totals.regularPayment, pelmora::Money{888488});
+        QCOMPARE(window->shownTable().cellText(0, 4), QString("7884,88"));
+        retype(window->extraAmount, "100,5");
+        QCOMPARE(window->schedule()->rows[0].extra, pelmora::Money{10050});
+    }
+};
+
+QTEST_MAIN(TestScheduleWindow)
+#include "tst_schedule_window.moc"
