@@ -9,6 +9,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <exception>
 #include <thread>
 #include <utility>
@@ -65,6 +68,8 @@ void CalculationRunner::run(const std::function<void()>& work) {
 
     std::exception_ptr failure;
     std::atomic<bool> done{false};
+    std::mutex doneMutex;
+    std::condition_variable doneSignal;
     std::thread worker([&] {
         {
             const pelmora::StopScope scope(stop);
@@ -74,10 +79,22 @@ void CalculationRunner::run(const std::function<void()>& work) {
                 failure = std::current_exception();
             }
         }
-        done.store(true, std::memory_order_release);
+        {
+            const std::lock_guard<std::mutex> lock(doneMutex);
+            done.store(true, std::memory_order_release);
+        }
+        doneSignal.notify_all();
         // Wakes the loop below, which may be waiting for events.
         QMetaObject::invokeMethod(this, [] {}, Qt::QueuedConnection);
     });
+    // Most calculations end within a blink: wait for those without running the event
+    // loop, so that they run exactly as they always did, with no other event handled
+    // in the middle of the handler that started them. Only a longer one lets the loop go on.
+    {
+        std::unique_lock<std::mutex> lock(doneMutex);
+        doneSignal.wait_for(lock, std::chrono::milliseconds(kQuietWaitMs),
+                            [&] { return done.load(std::memory_order_acquire); });
+    }
     while (!done.load(std::memory_order_acquire))
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     worker.join();
@@ -163,7 +180,10 @@ bool CalculationRunner::eventFilter(QObject* watched, QEvent* event) {
         // Windows pass these on to their widgets; the Cancel button alone takes them.
         return watched->isWidgetType() && watched != cancel_;
     case QEvent::Close:
-        if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
+        // Only the windows a user closes: popups, tooltips and hints close as they always do.
+        if (watched->isWidgetType() &&
+            (static_cast<QWidget*>(watched)->windowType() == Qt::Window ||
+             static_cast<QWidget*>(watched)->windowType() == Qt::Dialog)) {
             // Closed once the calculation is over; closing the main window also stops it.
             auto* window = static_cast<QWidget*>(watched);
             if (!closeAfter_.contains(window))

@@ -17,8 +17,9 @@ class QWidget;
 
 // Runs the window's calculations off the user-interface thread, one at a time.
 //
-// run() hands the work to a worker thread and returns when it has ended; meanwhile the
-// event loop goes on, so the window paints and answers. The work must touch only its
+// run() hands the work to a worker thread and returns when it has ended; a calculation
+// that lasts longer than kQuietWaitMs has the event loop go on meanwhile, so the window
+// paints and answers. The work must touch only its
 // own copies of the inputs: the caller applies its results once run() returns, so a
 // calculation that ends gives exactly what it always gave.
 //
@@ -35,6 +36,8 @@ class CalculationRunner : public QObject {
     Q_OBJECT
 public:
     static constexpr int kSlowAfterMs = 200;
+    // How long run() waits for a calculation before it lets the event loop go on.
+    static constexpr int kQuietWaitMs = 100;
 
     CalculationRunner(QProgressBar* bar, QLabel* status, QPushButton* cancel, QObject* parent);
     ~CalculationRunner() override;
