@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Cancellation.h"
+
 #include <QString>
 
 #include <exception>
@@ -33,6 +35,8 @@ QString errorBoxText(const QString& message);
 template <class Handler> void report(Handler&& handler) noexcept {
     try {
         std::forward<Handler>(handler)();
+    } catch (const pelmora::CalculationStopped&) {
+        // A stopped calculation says so in the status band; it is no error.
     } catch (const std::exception& e) {
         dialogs().error(errorBoxText(QString::fromUtf8(e.what())));
     } catch (...) {

@@ -2,6 +2,7 @@
 #include "Unit1/Unit1.h"
 
 #include "SortGrid/SortGrid.h"
+#include "Unit1/CalculationRunner.h"
 #include "Unit1/DecimalSeparator.h"
 #include "Unit1/Dialogs.h"
 #include "Unit1/RadioGroup.h"
@@ -14,6 +15,11 @@
 #include <QProgressBar>
 #include <QSignalBlocker>
 
+#include <algorithm>
+#include <exception>
+#include <optional>
+#include <vector>
+
 namespace {
 
 QString text(const std::string& s) {
@@ -23,76 +29,125 @@ std::string text(const QLineEdit* field) {
     return field->text().toStdString();
 }
 
-// Notices of a calculation. Before the box opens, the texts written so far go into the
-// window, so the user sees the fields as they stand at the moment of the notice.
-class WindowNotices : public pelmora::NoticeSink {
+// Notices of a calculation on the worker thread, kept in their order with the texts as
+// they stood at each, so that the window can show them afterwards exactly as it would
+// have shown them on the way: the texts written so far go into the window, then the box.
+class RecordedNotices : public pelmora::NoticeSink {
 public:
-    WindowNotices(TForm1& form, const pelmora::LoanFields& fields) : form_(form), fields_(fields) {}
-    void notice(const std::string& message) override {
-        form_.writeFields(fields_);
-        dialogs().notice(text(message));
+    explicit RecordedNotices(const pelmora::LoanFields& fields) : fields_(fields) {}
+    void notice(const std::string& message) override { notices_.push_back({message, fields_}); }
+
+    void show(TForm1& form) const {
+        for (const Notice& notice : notices_) {
+            form.writeFields(notice.fields);
+            dialogs().notice(text(notice.message));
+        }
     }
 
 private:
-    TForm1& form_;
+    struct Notice {
+        std::string message;
+        pelmora::LoanFields fields;
+    };
     const pelmora::LoanFields& fields_;
+    std::vector<Notice> notices_;
 };
 
-// The result matrix is the grid itself: every cell written before an error stays.
-class GridCells : public pelmora::MatrixCells {
+// The result matrix as the grid held it, for the worker: it reads the headings from the
+// copy and records every write, which the window then makes on the grid in the same
+// order, so every cell written before an error stays written.
+class RecordedCells : public pelmora::MatrixCells {
 public:
-    explicit GridCells(pelmora::TSortGrid& grid) : grid_(grid) {}
-    std::string cell(int col, int row) const override {
-        return grid_.Cells(col, row).toStdString();
+    explicit RecordedCells(const pelmora::TSortGrid& grid) {
+        for (int col = 0; col < 6; ++col)
+            for (int row = 0; row < 6; ++row)
+                cells_.setCell(col, row, grid.Cells(col, row).toStdString());
     }
+    std::string cell(int col, int row) const override { return cells_.cell(col, row); }
     void setCell(int col, int row, const std::string& value) override {
-        grid_.setCells(col, row, text(value));
+        cells_.setCell(col, row, value);
+        writes_.push_back({col, row, value});
+    }
+
+    void apply(pelmora::TSortGrid& grid) const {
+        for (const Write& write : writes_)
+            grid.setCells(write.col, write.row, text(write.value));
     }
 
 private:
-    pelmora::TSortGrid& grid_;
+    struct Write {
+        int col;
+        int row;
+        std::string value;
+    };
+    pelmora::TextMatrix cells_;
+    std::vector<Write> writes_;
 };
 
-// The bar shows the rate search's progress; the numbers live beside it, because a
-// QProgressBar refuses a position outside its range, which the calculation may ask for
-// while it sets position and maximum one after the other.
-class BarProgress : public pelmora::ProgressIndicator {
+// The rate search's progress on the worker: the position and maximum the calculation
+// reads back, passed on to the runner for the bar while it runs. The window keeps the
+// numbers beside the bar, because a QProgressBar refuses a position outside its range,
+// which the calculation may ask for while it sets position and maximum one after the
+// other.
+class RecordedProgress : public pelmora::ProgressIndicator {
 public:
-    BarProgress(QProgressBar& bar, int& position, int& maximum)
-        : bar_(bar), position_(position), maximum_(maximum) {}
+    RecordedProgress(CalculationRunner& runner, int position, int maximum)
+        : runner_(runner), position_(position), maximum_(maximum) {}
     int position() const override { return position_; }
     void setPosition(int position) override {
         position_ = position;
-        show();
+        changed();
     }
     int maximum() const override { return maximum_; }
     void setMaximum(int maximum) override {
         maximum_ = maximum;
-        show();
+        changed();
+    }
+
+    // What the bar shows after the calculation: its last step, as it had come to stand.
+    void apply(QProgressBar& bar, int& position, int& maximum) const {
+        if (!touched_)
+            return;
+        position = position_;
+        maximum = maximum_;
+        bar.setRange(0, std::max(maximum_, 0));
+        bar.setValue(std::clamp(position_, 0, std::max(maximum_, 0)));
     }
 
 private:
-    void show() {
-        bar_.setRange(0, std::max(maximum_, 0));
-        bar_.setValue(std::clamp(position_, 0, std::max(maximum_, 0)));
-        bar_.repaint(); // the search holds the event loop; paint the step now
+    void changed() {
+        touched_ = true;
+        runner_.reportProgress(position_, maximum_);
     }
-    QProgressBar& bar_;
-    int& position_;
-    int& maximum_;
+    CalculationRunner& runner_;
+    int position_;
+    int maximum_;
+    bool touched_ = false;
 };
 
-// Runs a calculation on a copy of the field texts and writes back what it changed, also
-// when it fails half-way: texts written before an error stay written.
-template <class Calculation> void onFields(TForm1& form, Calculation calculate) {
+// Runs a calculation on copies of the field texts and of the figures on the worker
+// thread. What it wrote, also when it failed half-way, is handed to `apply` on this
+// thread with the failure (or none), which writes it back and rethrows the failure:
+// texts written before an error stay written. A stopped calculation applies nothing.
+template <class Calculation, class Apply>
+void offThread(TForm1& form, Calculation calculate, Apply apply) {
     pelmora::LoanFields fields = form.readFields();
-    try {
-        calculate(fields);
-    } catch (...) {
-        form.writeFields(fields);
-        throw;
-    }
+    pelmora::LoanFigures figures = form.figures;
+    std::exception_ptr failure;
+    form.calculations()->run([&] {
+        try {
+            calculate(fields, figures);
+        } catch (const pelmora::CalculationStopped&) {
+            throw;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    form.figures = figures;
+    apply(fields);
     form.writeFields(fields);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 } // namespace
@@ -143,19 +198,37 @@ void TForm1::writeFields(const pelmora::LoanFields& fields) {
 }
 
 void TForm1::itung() {
-    onFields(*this, [this](pelmora::LoanFields& fields) {
-        WindowNotices notices(*this, fields);
-        pelmora::itung(fields, figures, computeMode(), includeTaxes(), notices, decimalSeparator());
-    });
+    const pelmora::ComputeMode mode = computeMode();
+    const bool taxes = includeTaxes();
+    const char separator = decimalSeparator();
+    std::optional<RecordedNotices> notices;
+    offThread(
+        *this,
+        [&](pelmora::LoanFields& fields, pelmora::LoanFigures& working) {
+            notices.emplace(fields);
+            pelmora::itung(fields, working, mode, taxes, *notices, separator);
+        },
+        [&](const pelmora::LoanFields&) {
+            if (notices)
+                notices->show(*this);
+        });
 }
 
 void TForm1::hitung() {
-    onFields(*this, [this](pelmora::LoanFields& fields) {
-        GridCells cells(*SortGrid1);
-        BarProgress progress(*ProgressBar1, progressPosition_, progressMaximum_);
-        pelmora::hitung(cells, fields, figures, computeMode(), includeTaxes(), progress,
-                        decimalSeparator());
-    });
+    const pelmora::ComputeMode mode = computeMode();
+    const bool taxes = includeTaxes();
+    const char separator = decimalSeparator();
+    RecordedCells cells(*SortGrid1);
+    RecordedProgress progress(*calculations_, progressPosition_, progressMaximum_);
+    offThread(
+        *this,
+        [&](pelmora::LoanFields& fields, pelmora::LoanFigures& working) {
+            pelmora::hitung(cells, fields, working, mode, taxes, progress, separator);
+        },
+        [&](const pelmora::LoanFields&) {
+            cells.apply(*SortGrid1);
+            progress.apply(*ProgressBar1, progressPosition_, progressMaximum_);
+        });
 }
 
 void TForm1::BitBtn1Click() {

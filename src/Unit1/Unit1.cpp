@@ -2,6 +2,7 @@
 
 #include "Schedule/ScheduleWindow.h"
 #include "SortGrid/SortGrid.h"
+#include "Unit1/CalculationRunner.h"
 #include "Unit1/Dialogs.h"
 #include "Unit1/FieldColours.h"
 #include "Unit1/HintConFont.h"
@@ -393,6 +394,12 @@ void TForm1::buildStatusBand() {
     ProgressBar1->setRange(0, progressMaximum_);
     ProgressBar1->setValue(progressPosition_);
     ProgressBar1->setTextVisible(false);
+    StatusText = label(Panel1, QString(), QRect(8, 5, 300, 18));
+    CancelButton = new QPushButton(QStringLiteral("Cancel"), Panel1);
+    CancelButton->setGeometry(kClientWidth - 236, 3, 76, 22);
+    CancelButton->setFocusPolicy(Qt::NoFocus); // Escape stops too; the focus stays put
+    CancelButton->setToolTip(QStringLiteral("Stop the calculation (Escape)"));
+    calculations_ = new CalculationRunner(ProgressBar1, StatusText, CancelButton, this);
 }
 
 void TForm1::buildMenu() {
@@ -459,6 +466,8 @@ void TForm1::nameControls() {
         {SortGrid1, "SortGrid1"},
         {Panel1, "Panel1"},
         {ProgressBar1, "ProgressBar1"},
+        {StatusText, "StatusText"},
+        {CancelButton, "CancelButton"},
         {file1, "file1"},
         {Calculate1, "Calculate1"},
         {Print1, "Print1"},

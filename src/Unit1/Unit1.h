@@ -33,6 +33,7 @@ class QPushButton;
 class QToolButton;
 class NumericKeyFilter;
 class TRadioGroup;
+class CalculationRunner;
 class TForm2;
 class TForm3;
 class ScheduleWindow;
@@ -145,6 +146,11 @@ public:
 
     QFrame* Panel1 = nullptr; // status band
     QProgressBar* ProgressBar1 = nullptr;
+    QLabel* StatusText = nullptr;        // "Calculation cancelled." after a stop
+    QPushButton* CancelButton = nullptr; // shows while a long calculation runs
+
+    // Runs itung and hitung off the user-interface thread (CalculationRunner.h).
+    CalculationRunner* calculations() const { return calculations_; }
 
     QMenu* file1 = nullptr;
     QAction* Calculate1 = nullptr;
@@ -205,6 +211,7 @@ private:
     int multipleResultImage_ = 0;
     int progressPosition_ = 0;
     int progressMaximum_ = 100;
+    CalculationRunner* calculations_ = nullptr;
     bool centred_ = false;
     std::unique_ptr<ScheduleWindow> schedule_; // made when first asked for
 };

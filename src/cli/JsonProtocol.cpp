@@ -96,6 +96,25 @@ void applyFigures(const std::vector<FigureSetting>& settings, LoanFigures& figur
 
 } // namespace
 
+namespace {
+
+// A stopped request leaves its half-way state behind: neither its texts nor its figures
+// are an answer, so only the error is.
+std::string runLimited(const Request& request, LoanFigures& figures, char decimalSeparator,
+                       const TimeLimit& limit) {
+    const LoanFigures before = figures;
+    const StopSource deadline(limit.duration());
+    const StopScope limited(deadline);
+    try {
+        return runRequest(request, figures, decimalSeparator);
+    } catch (const CalculationStopped&) {
+        figures = before;
+        return "{\"error\":" + dump(ordered_json(limit.stoppedMessage())) + "}";
+    }
+}
+
+} // namespace
+
 std::string runRequest(const Request& request, LoanFigures& figures, char decimalSeparator) {
     LoanFields fields; // every request starts from the window's start texts
     for (const auto& [name, text] : request.fields)
@@ -134,7 +153,8 @@ std::string runRequest(const Request& request, LoanFigures& figures, char decima
     return responseJson(fields, notices.texts, error, model.matrix(), figures);
 }
 
-void runJsonLines(std::istream& in, std::ostream& out, char decimalSeparator) {
+void runJsonLines(std::istream& in, std::ostream& out, char decimalSeparator,
+                  std::optional<TimeLimit> timeLimit) {
     LoanFigures figures;
     std::string line;
     while (std::getline(in, line)) {
@@ -145,8 +165,11 @@ void runJsonLines(std::istream& in, std::ostream& out, char decimalSeparator) {
             const auto parsed = parseRequest(line);
             if (const auto* problem = std::get_if<std::string>(&parsed))
                 response = badRequestJson(*problem);
-            else
+            else if (!timeLimit)
                 response = runRequest(std::get<Request>(parsed), figures, decimalSeparator);
+            else
+                response = runLimited(std::get<Request>(parsed), figures, decimalSeparator,
+                                      *timeLimit);
         } catch (const std::exception& failure) {
             // Not a calculation error but a fault of this program; the run goes on so
             // that a script driving it is not left waiting.

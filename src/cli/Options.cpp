@@ -13,11 +13,12 @@ constexpr const char* kUsage =
     "Usage: pelmora-calc [--mode MODE] [--loan AMOUNT] [--periods N] [--rate PERCENT]\n"
     "                    [--payment AMOUNT] [--frequency FREQUENCY]\n"
     "                    [--taxes AMOUNT] [--insurance AMOUNT] [--decimal-separator C]\n"
+    "                    [--time-limit SECONDS]\n"
     "       pelmora-calc --schedule [--loan AMOUNT] [--periods N] [--rate PERCENT]\n"
     "                    [--payment AMOUNT] [--frequency FREQUENCY] [--loan-date YYYY-MM-DD]\n"
     "                    [--timing begin|end] [--extra AMOUNT[@FROM[-TO]]] [--lump N=AMOUNT]...\n"
     "                    [--format table|csv|json] [--decimal-separator C]\n"
-    "       pelmora-calc --json [--decimal-separator C]\n"
+    "       pelmora-calc --json [--decimal-separator C] [--time-limit SECONDS]\n"
     "       pelmora-calc --help | -h | --version\n";
 
 constexpr const char* kDetails = R"(
@@ -40,6 +41,9 @@ Calculate does in the main window, and prints the thirteen figures of the summar
   --decimal-separator C  the separator of number texts, read and written (default:
                          the one of the LC_NUMERIC locale; with --json the full stop,
                          so that a script's requests mean the same in every locale)
+  --time-limit SECONDS   stop a calculation that runs longer (up to 86400; a fraction
+                         such as 0.5 is taken) and report "calculation stopped after
+                         SECONDS s" as its error; with --json, each request in turn
   --json                 answer JSON Lines requests on standard input (below)
   --schedule             print the amortization schedule instead (below)
   --help, -h             show this text
@@ -63,6 +67,8 @@ flushed after each. The calculation state carries over from request to request.
   Response: fields, notices, error (null or the message), grid (grid[row][col]),
             figures (the sixteen calculation figures).
   A line that cannot be read gets {"error": "bad request: ..."} and the run goes on.
+  A request that runs past --time-limit gets {"error": "calculation stopped after N s"}
+            alone; the figures stay as they were before it, and the run goes on.
 
 Amortization schedule (--schedule): every payment of the loan split into interest and
 principal, in whole cents; each period's interest is the balance times the rate per
@@ -154,6 +160,13 @@ Options parseOptions(int argc, const char* const* argv) {
                 throw UsageError("--decimal-separator needs one character that is not a digit, "
                                  "sign, E or blank, not '" +
                                  separator + "'");
+        } else if (name == "--time-limit") {
+            const std::string seconds = value();
+            options.timeLimit = parseTimeLimit(seconds);
+            if (!options.timeLimit)
+                throw UsageError("--time-limit needs a number of seconds above 0 and up to "
+                                 "86400, not '" +
+                                 seconds + "'");
         } else if (name == "--mode") {
             const std::string mode = value();
             const auto parsed = modeByName(mode);

@@ -2,6 +2,7 @@
 
 #include "Frequency.h"
 #include "ScheduleOptions.h"
+#include "TimeLimit.h"
 
 #include "core/ComputeMode.h"
 
@@ -28,6 +29,7 @@ struct Options {
     bool version = false;
     bool json = false;
     std::optional<char> decimalSeparator;
+    std::optional<TimeLimit> timeLimit;
     CalculationOptions calculation;
     ScheduleOptions schedule;
 };

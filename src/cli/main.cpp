@@ -39,8 +39,18 @@ int main(int argc, char** argv) {
         return runScheduleCommand(options.calculation, options.schedule, separator, std::cout,
                                   std::cerr);
     if (options.json) {
-        runJsonLines(std::cin, std::cout, separator);
+        runJsonLines(std::cin, std::cout, separator, options.timeLimit);
         return 0;
     }
-    return runHumanForm(options.calculation, separator, std::cout, std::cerr);
+    if (!options.timeLimit)
+        return runHumanForm(options.calculation, separator, std::cout, std::cerr);
+    // Nothing is printed before the calculation ends, so a stopped one prints only this.
+    const pelmora::StopSource deadline(options.timeLimit->duration());
+    const pelmora::StopScope limited(deadline);
+    try {
+        return runHumanForm(options.calculation, separator, std::cout, std::cerr);
+    } catch (const pelmora::CalculationStopped&) {
+        std::cerr << "pelmora-calc: " << options.timeLimit->stoppedMessage() << '\n';
+        return 1;
+    }
 }

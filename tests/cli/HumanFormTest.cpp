@@ -146,7 +146,7 @@ TEST(HumanForm, HelpDocumentsBothForms) {
     EXPECT_EQ(run.err, "");
     for (const char* topic : {"Usage: pelmora-calc", "--frequency", "--json", "include_taxes",
                               "bad request", "Exit status", "--version", "-h",
-                              "with --json the full stop"})
+                              "with --json the full stop", "--time-limit"})
         EXPECT_NE(run.out.find(topic), std::string::npos) << topic;
 
     // -h is --help, also among other options, which it stops from running.
@@ -164,6 +164,44 @@ TEST(HumanForm, VersionNamesProgramVersionAndLicence) {
     ASSERT_FALSE(printed.empty());
     EXPECT_EQ(printed.front(), "pelmora-calc (Pelmora) " PELMORA_VERSION);
     EXPECT_NE(run.out.find("GPL version 3 or later"), std::string::npos) << run.out;
+}
+
+} // namespace
+} // namespace pelmora::cli::test
+
+namespace pelmora::cli::test {
+namespace {
+
+// A rate search over 2^31 periods: minutes of power loops unless it is stopped.
+const Lines kEndlessSearch = {"--mode", "rates", "--payment", "1", "--periods", "2147483647"};
+
+TEST(HumanForm, TimeLimitStopsALongCalculation) {
+    Lines args = kEndlessSearch;
+    args.insert(args.end(), {"--time-limit", "0.25"});
+    const RunResult run = runCalc(args);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "pelmora-calc: calculation stopped after 0.25 s\n");
+
+    // A calculation that ends in time prints exactly what it prints without a limit.
+    const Lines quick = {"--periods", "360", "--taxes", "1200"};
+    Lines limited = quick;
+    limited.insert(limited.end(), {"--time-limit=30"});
+    const RunResult plain = runCalc(quick);
+    const RunResult within = runCalc(limited);
+    EXPECT_EQ(within.exitCode, plain.exitCode);
+    EXPECT_EQ(within.out, plain.out);
+    EXPECT_EQ(within.err, plain.err);
+}
+
+TEST(HumanForm, TimeLimitTakesOnlyAPositiveNumberOfSeconds) {
+    for (const char* limit : {"0", "-1", "abc", "1,5", "nan", "inf", "", "86401"}) {
+        SCOPED_TRACE(limit);
+        const RunResult run = runCalc({"--time-limit", limit});
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.err.find("--time-limit"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(runCalc({"--json", "--time-limit", "5"}, "{}\n").exitCode, 0);
 }
 
 } // namespace

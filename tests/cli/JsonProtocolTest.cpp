@@ -449,6 +449,19 @@ TEST(JsonProtocol, FullStopInEveryLocaleWhileTheHumanFormFollowsTheLocale) {
     EXPECT_NE(human.out.find("Payment (P&I) : 100875,00\n"), std::string::npos) << human.out;
 }
 
+TEST(JsonProtocol, TimeLimitStopsOneRequestAndLeavesTheFiguresAsBefore) {
+    // A rate search over 2^31 periods runs for minutes unless stopped.
+    const std::string endless = R"({"mode":"rates","fields":{"pmt":"1","per":"2147483647"}})";
+    const std::string quick = R"({"fields":{"per":"360"}})";
+    const auto limited = ask({endless, quick, quick}, {"--json", "--time-limit", "0.25"});
+    EXPECT_EQ(limited[0].dump(), R"({"error":"calculation stopped after 0.25 s"})");
+    // The stopped search left no figure behind: the next answers are those of a run
+    // without it and without a limit.
+    const auto plain = ask({quick, quick});
+    EXPECT_EQ(limited[1], plain[0]);
+    EXPECT_EQ(limited[2], plain[1]);
+}
+
 TEST(JsonProtocol, AnswersEachLineBeforeTheNextArrives) {
     CalcProcess process({"--json"});
     process.send("{}\n");

@@ -1,0 +1,205 @@
+// Calculations off the user-interface thread: a long one keeps the window answering,
+// shows the busy bar and Cancel, ignores input that would start another, and stops on
+// Escape, on Cancel or when the window closes, writing nothing; one that ends gives
+// what the window always gave, with the bar as the calculation left it.
+#include "TestSupport.h"
+
+#include "SortGrid/SortGrid.h"
+#include "Unit1/CalculationRunner.h"
+#include "Unit1/RadioGroup.h"
+#include "core/Cancellation.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+#include <functional>
+
+namespace {
+
+QStringList gridTexts(const TForm1& form) {
+    QStringList texts;
+    for (int row = 0; row < 6; ++row)
+        for (int col = 0; col < 6; ++col)
+            texts << form.SortGrid1->Cells(col, row);
+    return texts;
+}
+
+struct BarState {
+    int minimum, maximum, value;
+    bool operator==(const BarState&) const = default;
+};
+
+BarState barOf(const TForm1& form) {
+    return {form.ProgressBar1->minimum(), form.ProgressBar1->maximum(),
+            form.ProgressBar1->value()};
+}
+
+// Everything a calculation may write.
+struct WindowState {
+    pelmora::LoanFields fields;
+    pelmora::LoanFigures figures;
+    QStringList grid;
+    bool panelShown;
+    int mode;
+
+    bool operator==(const WindowState& other) const {
+        return fields.loan == other.fields.loan && fields.pmt == other.fields.pmt &&
+               fields.per == other.fields.per && fields.rat == other.fields.rat &&
+               fields.frek == other.fields.frek && fields.tap == other.fields.tap &&
+               fields.ip == other.fields.ip && fields.tot == other.fields.tot &&
+               fields.Edit3 == other.fields.Edit3 && fields.Edit4 == other.fields.Edit4 &&
+               figures == other.figures && grid == other.grid &&
+               panelShown == other.panelShown && mode == other.mode;
+    }
+};
+
+WindowState stateOf(const TForm1& form) {
+    return {form.readFields(), form.figures, gridTexts(form), form.panelVisible(),
+            form.RadioGroup1->ItemIndex()};
+}
+
+// Rates mode over 2^31 periods: every candidate of the search is a power loop of 2^31
+// steps, minutes of work in all.
+void enterEndlessRateSearch(TForm1& form) {
+    clickRadio(form.RadioGroup1->button(3));
+    retype(form.pmt, "1");
+    retype(form.per, "2147483647");
+}
+
+} // namespace
+
+class TestCalculation : public Form1Test {
+    Q_OBJECT
+
+    // Runs `during` once, when the next calculation has shown it is slow.
+    void whenSlow(std::function<void()> during) {
+        auto* connection = new QMetaObject::Connection;
+        *connection = connect(form->calculations(), &CalculationRunner::slow, this,
+                              [connection, during = std::move(during)] {
+                                  QObject::disconnect(*connection);
+                                  delete connection;
+                                  during();
+                              });
+    }
+
+private slots:
+    void init() { openForm(); }
+    void cleanup() { closeForm(); }
+
+    void stopWritesNothing_data() {
+        QTest::addColumn<bool>("fromPanel");
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("Calculate, Escape") << false << true;
+        QTest::newRow("Calculate, Cancel button") << false << false;
+        QTest::newRow("panel toggle, Escape") << true << true;
+        QTest::newRow("panel toggle, Cancel button") << true << false;
+    }
+
+    void stopWritesNothing() {
+        QFETCH(bool, fromPanel);
+        QFETCH(bool, byEscape);
+        enterEndlessRateSearch(*form);
+        const WindowState before = stateOf(*form);
+        const BarState barBefore = barOf(*form);
+
+        bool slowSeen = false, cancelShown = false, barBusy = false, restartRefused = false;
+        WindowState duringInput{};
+        whenSlow([&] {
+            slowSeen = true;
+            cancelShown = form->CancelButton->isVisible();
+            barBusy = form->ProgressBar1->minimum() == 0 && form->ProgressBar1->maximum() == 0;
+            // Input that would change a field or start another calculation is ignored.
+            QTest::keyClicks(form->loan, "7");
+            clickRadio(form->RadioGroup1->button(0));
+            QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+            QTest::mouseClick(form->SpeedButton3, Qt::LeftButton);
+            try {
+                form->BitBtn1Click();
+            } catch (const pelmora::CalculationStopped&) {
+                restartRefused = true;
+            }
+            duringInput = stateOf(*form);
+            if (byEscape)
+                QTest::keyClick(form->loan, Qt::Key_Escape);
+            else
+                QTest::mouseClick(form->CancelButton, Qt::LeftButton);
+        });
+        QTest::mouseClick(fromPanel ? static_cast<QWidget*>(form->SpeedButton2)
+                                    : static_cast<QWidget*>(form->BitBtn1),
+                          Qt::LeftButton);
+
+        QVERIFY(slowSeen);
+        QVERIFY(cancelShown);
+        QVERIFY(barBusy);
+        QVERIFY(restartRefused);
+        QVERIFY(duringInput == before);
+        // Stopped: the status band says so, nothing else is written or shown, and the
+        // bar and Cancel are back as they were.
+        QCOMPARE(form->StatusText->text(), QString("Calculation cancelled."));
+        const WindowState after = stateOf(*form);
+        QCOMPARE(after.fields.rat, before.fields.rat);
+        QVERIFY(after == before);
+        QCOMPARE(boxes->notices, QStringList());
+        QCOMPARE(boxes->errors, QStringList());
+        QVERIFY(!form->CancelButton->isVisible());
+        QVERIFY(barOf(*form) == barBefore);
+        QVERIFY(!form->calculations()->busy());
+
+        // The window calculates again, and the next calculation clears the status.
+        retype(form->pmt, "877.57");
+        retype(form->per, "360");
+        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        QCOMPARE(form->rat->text(), QString("10.0000"));
+        QCOMPARE(form->StatusText->text(), QString());
+    }
+
+    void closingTheWindowStopsAndClosesAfterwards() {
+        enterEndlessRateSearch(*form);
+        const WindowState before = stateOf(*form);
+        bool stillOpen = false;
+        whenSlow([&] {
+            form->close();
+            stillOpen = form->isVisible();
+        });
+        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        QVERIFY(stillOpen);
+        QCOMPARE(form->StatusText->text(), QString("Calculation cancelled."));
+        QVERIFY(stateOf(*form) == before);
+        QTRY_VERIFY(!form->isVisible());
+    }
+
+    void slowRunGivesWhatAQuickOneGives() {
+        // The same Rates-mode panel, once with the bar and Cancel shown from the start of
+        // every calculation and once in a window that never shows them: the same texts,
+        // grid and figures, and the bar as the search's last step left it.
+        TForm1 reference;
+        reference.calculations()->setSlowAfter(1'000'000);
+        form->calculations()->setSlowAfter(0);
+        int slowCount = 0;
+        connect(form->calculations(), &CalculationRunner::slow, this, [&] { ++slowCount; });
+        for (TForm1* window : {form.get(), &reference}) {
+            window->show();
+            clickRadio(window->RadioGroup1->button(3));
+            retype(window->pmt, "877.57");
+            retype(window->per, "360");
+            QTest::mouseClick(window->SpeedButton2, Qt::LeftButton);
+            QVERIFY2(window->panelVisible(), qPrintable(boxes->errors.join(' ')));
+        }
+        QVERIFY(stateOf(*form) == stateOf(reference));
+        QCOMPARE(form->rat->text(), reference.rat->text());
+        QCOMPARE(gridTexts(*form), gridTexts(reference));
+        QCOMPARE(boxes->notices, QStringList());
+        QCOMPARE(boxes->errors, QStringList());
+        QVERIFY(slowCount > 0);
+        QVERIFY(!form->CancelButton->isVisible());
+        QVERIFY(barOf(*form) == (BarState{0, 5, 0}));
+        QVERIFY(barOf(reference) == (BarState{0, 5, 0}));
+        QCOMPARE(form->StatusText->text(), QString());
+    }
+};
+
+QTEST_MAIN(TestCalculation)
+#include "tst_calculation.moc"
