@@ -1,4 +1,7 @@
-#pragma once
+// An include guard, not #pragma once: GCC takes two once-only headers with the same
+// contents and time stamp for one file, and these copies match the live core's.
+#ifndef PELMORA_REFERENCE_CALCERROR_H
+#define PELMORA_REFERENCE_CALCERROR_H
 
 #include <stdexcept>
 #include <string>
@@ -21,3 +24,5 @@ inline constexpr const char* kDivisionByZeroMessage = "Floating point division b
 CalcError conversionError(const std::string& text);
 
 } // namespace pelmora
+
+#endif // PELMORA_REFERENCE_CALCERROR_H

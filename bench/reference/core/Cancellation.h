@@ -1,4 +1,7 @@
-#pragma once
+// An include guard, not #pragma once: GCC takes two once-only headers with the same
+// contents and time stamp for one file, and these copies match the live core's.
+#ifndef PELMORA_REFERENCE_CANCELLATION_H
+#define PELMORA_REFERENCE_CANCELLATION_H
 
 #include <atomic>
 #include <chrono>
@@ -68,3 +71,5 @@ inline void pollStopAtCandidate(std::int32_t index) {
 }
 
 } // namespace pelmora
+
+#endif // PELMORA_REFERENCE_CANCELLATION_H

@@ -1,4 +1,7 @@
-#pragma once
+// An include guard, not #pragma once: GCC takes two once-only headers with the same
+// contents and time stamp for one file, and these copies match the live core's.
+#ifndef PELMORA_REFERENCE_EXTENDEDMATH_H
+#define PELMORA_REFERENCE_EXTENDEDMATH_H
 
 #include "CalcError.h"
 
@@ -89,3 +92,5 @@ inline double store(long double value) {
 
 } // namespace xm
 } // namespace pelmora
+
+#endif // PELMORA_REFERENCE_EXTENDEDMATH_H

@@ -1,4 +1,7 @@
-#pragma once
+// An include guard, not #pragma once: GCC takes two once-only headers with the same
+// contents and time stamp for one file, and these copies match the live core's.
+#ifndef PELMORA_REFERENCE_FASTRATESEARCH_H
+#define PELMORA_REFERENCE_FASTRATESEARCH_H
 
 #include "LoanFigures.h"
 
@@ -25,3 +28,5 @@ struct FastSearchTrace {
 bool fastRateSearch(LoanFigures& figures, FastSearchTrace& trace);
 
 } // namespace pelmora
+
+#endif // PELMORA_REFERENCE_FASTRATESEARCH_H

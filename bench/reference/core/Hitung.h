@@ -1,4 +1,7 @@
-#pragma once
+// An include guard, not #pragma once: GCC takes two once-only headers with the same
+// contents and time stamp for one file, and these copies match the live core's.
+#ifndef PELMORA_REFERENCE_HITUNG_H
+#define PELMORA_REFERENCE_HITUNG_H
 
 #include "ComputeMode.h"
 #include "LoanFields.h"
@@ -59,3 +62,5 @@ void hitung(MatrixCells& matrix, LoanFields& fields, LoanFigures& figures, Compu
             bool includeTaxes, ProgressIndicator& progress, char decimalSeparator);
 
 } // namespace pelmora
+
+#endif // PELMORA_REFERENCE_HITUNG_H

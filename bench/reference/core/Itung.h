@@ -1,4 +1,7 @@
-#pragma once
+// An include guard, not #pragma once: GCC takes two once-only headers with the same
+// contents and time stamp for one file, and these copies match the live core's.
+#ifndef PELMORA_REFERENCE_ITUNG_H
+#define PELMORA_REFERENCE_ITUNG_H
 
 #include "ComputeMode.h"
 #include "LoanFields.h"
@@ -15,3 +18,5 @@ void itung(LoanFields& fields, LoanFigures& figures, ComputeMode mode, bool incl
            NoticeSink& notices, char decimalSeparator);
 
 } // namespace pelmora
+
+#endif // PELMORA_REFERENCE_ITUNG_H

@@ -1,4 +1,7 @@
-#pragma once
+// An include guard, not #pragma once: GCC takes two once-only headers with the same
+// contents and time stamp for one file, and these copies match the live core's.
+#ifndef PELMORA_REFERENCE_LOANFIELDS_H
+#define PELMORA_REFERENCE_LOANFIELDS_H
 
 #include <string>
 
@@ -30,3 +33,5 @@ struct LoanFields {
 std::string applyPerRule(const std::string& text, char decimalSeparator);
 
 } // namespace pelmora
+
+#endif // PELMORA_REFERENCE_LOANFIELDS_H

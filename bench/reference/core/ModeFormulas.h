@@ -1,4 +1,7 @@
-#pragma once
+// An include guard, not #pragma once: GCC takes two once-only headers with the same
+// contents and time stamp for one file, and these copies match the live core's.
+#ifndef PELMORA_REFERENCE_MODEFORMULAS_H
+#define PELMORA_REFERENCE_MODEFORMULAS_H
 
 #include "LoanFields.h"
 #include "LoanFigures.h"
@@ -31,3 +34,5 @@ struct PerPeriodShares {
 PerPeriodShares writePerPeriodShares(LoanFields& fields, double frequency, char decimalSeparator);
 
 } // namespace pelmora
+
+#endif // PELMORA_REFERENCE_MODEFORMULAS_H

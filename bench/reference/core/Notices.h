@@ -1,4 +1,7 @@
-#pragma once
+// An include guard, not #pragma once: GCC takes two once-only headers with the same
+// contents and time stamp for one file, and these copies match the live core's.
+#ifndef PELMORA_REFERENCE_NOTICES_H
+#define PELMORA_REFERENCE_NOTICES_H
 
 #include <string>
 
@@ -17,3 +20,5 @@ public:
 };
 
 } // namespace pelmora
+
+#endif // PELMORA_REFERENCE_NOTICES_H

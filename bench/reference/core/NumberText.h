@@ -1,4 +1,7 @@
-#pragma once
+// An include guard, not #pragma once: GCC takes two once-only headers with the same
+// contents and time stamp for one file, and these copies match the live core's.
+#ifndef PELMORA_REFERENCE_NUMBERTEXT_H
+#define PELMORA_REFERENCE_NUMBERTEXT_H
 
 #include <string>
 #include <string_view>
@@ -28,3 +31,5 @@ std::string FormatNumber(long double value, FixedPattern pattern, char decimalSe
 std::string FormatGeneral(long double value, char decimalSeparator);
 
 } // namespace pelmora
+
+#endif // PELMORA_REFERENCE_NUMBERTEXT_H

@@ -1,4 +1,7 @@
-#pragma once
+// An include guard, not #pragma once: GCC takes two once-only headers with the same
+// contents and time stamp for one file, and these copies match the live core's.
+#ifndef PELMORA_REFERENCE_RATESEARCH_H
+#define PELMORA_REFERENCE_RATESEARCH_H
 
 #include "LoanFigures.h"
 
@@ -20,3 +23,5 @@ bool literalRateSearch(LoanFigures& figures);
 bool searchRate(LoanFigures& figures);
 
 } // namespace pelmora
+
+#endif // PELMORA_REFERENCE_RATESEARCH_H
