@@ -2,11 +2,11 @@
 // schedule shown and the view chosen; each is enabled only while there is a schedule.
 #include "Schedule/ScheduleWindow.h"
 
-#include "Schedule/FileDialogs.h"
+#include "Shared/FileDialogs.h"
 #include "Schedule/ScheduleCharts.h"
 #include "Schedule/ScheduleModels.h"
-#include "Unit1/DecimalSeparator.h"
-#include "Unit1/Dialogs.h"
+#include "Shared/DecimalSeparator.h"
+#include "Shared/Dialogs.h"
 #include "core/ScheduleCsv.h"
 
 #include <QApplication>

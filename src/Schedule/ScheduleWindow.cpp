@@ -3,7 +3,7 @@
 #include "Schedule/ScheduleCharts.h"
 #include "Schedule/ScheduleFields.h"
 #include "Schedule/ScheduleModels.h"
-#include "Unit1/DecimalSeparator.h"
+#include "Shared/DecimalSeparator.h"
 #include "core/Frequencies.h"
 
 #include <QChart>

@@ -3,8 +3,8 @@
 
 #include "SortGrid/SortGrid.h"
 #include "Unit1/CalculationRunner.h"
-#include "Unit1/DecimalSeparator.h"
-#include "Unit1/Dialogs.h"
+#include "Shared/DecimalSeparator.h"
+#include "Shared/Dialogs.h"
 #include "Unit1/RadioGroup.h"
 #include "core/Frequencies.h"
 #include "core/Hitung.h"

@@ -2,7 +2,7 @@
 #include "Unit1/Unit1.h"
 
 #include "SortGrid/SortGrid.h"
-#include "Unit1/DecimalSeparator.h"
+#include "Shared/DecimalSeparator.h"
 #include "Unit1/FieldColours.h"
 #include "Unit1/RadioGroup.h"
 

@@ -5,7 +5,7 @@
 #include "Unit1/Unit1.h"
 
 #include "SortGrid/SortGrid.h"
-#include "Unit1/DecimalSeparator.h"
+#include "Shared/DecimalSeparator.h"
 #include "Unit3/QuickPrint.h"
 #include "Unit3/ReportOutput.h"
 #include "Unit3/SummaryFill.h"

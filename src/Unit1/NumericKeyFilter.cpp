@@ -1,7 +1,7 @@
 #include "Unit1/NumericKeyFilter.h"
 
-#include "Unit1/DecimalSeparator.h"
-#include "Unit1/Dialogs.h"
+#include "Shared/DecimalSeparator.h"
+#include "Shared/Dialogs.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #include "Unit1/ShellCommands.h"
 
-#include "Unit1/Dialogs.h"
+#include "Shared/Dialogs.h"
 
 #include <QCoreApplication>
 #include <QDir>

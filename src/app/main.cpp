@@ -1,6 +1,6 @@
 // Pelmora's start-up: the application, then the main window, then the summary and
 // About windows hidden, then the event loop until the main window closes or Exit.
-#include "Unit1/Dialogs.h"
+#include "Shared/Dialogs.h"
 #include "Unit1/Unit1.h"
 #include "Unit2/Unit2.h"
 #include "Unit3/Unit3.h"

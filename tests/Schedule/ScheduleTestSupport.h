@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Schedule/FileDialogs.h"
+#include "Shared/FileDialogs.h"
 #include "Schedule/ScheduleModels.h"
 #include "Schedule/ScheduleWindow.h"
 #include "Unit1/TestSupport.h"

@@ -2,7 +2,7 @@
 // window.
 #include "TestSupport.h"
 
-#include "Unit1/Dialogs.h"
+#include "Shared/Dialogs.h"
 #include "Unit1/HintConFont.h"
 #include "Unit1/RadioGroup.h"
 #include "Unit1/ShellCommands.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Unit1/Dialogs.h"
+#include "Shared/Dialogs.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "Unit1/Icons.h"
+#include "Shared/Icons.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "Unit1/DecimalSeparator.h"
+#include "Shared/DecimalSeparator.h"
 
 #include <QLocale>
 

@@ -1,4 +1,4 @@
-#include "Unit1/Dialogs.h"
+#include "Shared/Dialogs.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "Schedule/FileDialogs.h"
+#include "Shared/FileDialogs.h"
 
 #include <QFileDialog>
 #include <QPrintDialog>
