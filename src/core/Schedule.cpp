@@ -216,110 +216,117 @@ template <typename TakeRow> RunResult runPayments(const Plan& plan, bool withExt
     Money balance = in.loan;
     Money interestSoFar = 0;
     year_month_day periodStart = in.loanDate;
-    for (int number = 1; balance > 0; ++number) {
-        if (number > kMaxSchedulePayments)
-            neverRepaid("it would take more than " + std::to_string(kMaxSchedulePayments) +
-                        " payments");
-        if (number > payments &&
-            !stepStaysInRange(in.loanDate, in.paymentsPerYear, begin ? number - 1 : number))
-            neverRepaid("the payments would run past 9999-12-31");
+    try {
+        for (int number = 1; balance > 0; ++number) {
+            if (number > kMaxSchedulePayments)
+                neverRepaid("it would take more than " + std::to_string(kMaxSchedulePayments) +
+                            " payments");
+            if (number > payments &&
+                !stepStaysInRange(in.loanDate, in.paymentsPerYear, begin ? number - 1 : number))
+                neverRepaid("the payments would run past 9999-12-31");
 
-        // The rate changes that apply from this payment; the regular payment follows the
-        // rule. While interest-only payments last, and at the first payment after them,
-        // the level payment computed then already takes the rate in force.
-        bool changed = false;
-        while (nextStep < plan.steps.size() && plan.steps[nextStep].payment == number) {
-            terms = &plan.steps[nextStep].terms;
-            ++nextStep;
-            changed = true;
-        }
-        if (interestOnly > 0 && number == interestOnly + 1) {
-            if (equalPrincipal)
-                part = balance / (payments - interestOnly);
-            else
-                payment = relevel(balance, *terms, payments - interestOnly);
-        } else if (changed && !equalPrincipal && number > interestOnly + 1) {
-            if (in.afterRateChange == AfterRateChange::Payment)
-                payment = relevel(balance, *terms, payments - number + 1);
-            else
-                runsOn = true;
-        }
-
-        ScheduleRow row;
-        row.number = number;
-        row.date = paymentDate(in.loanDate, in.paymentsPerYear, in.timing, number);
-        row.rate = terms->annualRate;
-        // With beginning timing the first payment falls on the loan date: no interest yet.
-        row.interest =
-            (begin && number == 1) ? 0 : periodInterest(balance, *terms, periodStart, row.date);
-        periodStart = row.date;
-        const Money due = addMoney(balance, row.interest);
-        const bool clears = number >= payments && !runsOn;
-        bool regular = true; // a regular payment, not one that clears the balance
-        if (number <= interestOnly) {
-            row.payment = row.interest; // principal 0.00
-        } else if (equalPrincipal) {
-            row.principal = clears || balance <= part ? balance : part;
-            row.payment = addMoney(row.principal, row.interest);
-            regular = row.principal != balance;
-        } else if (clears || payment >= due) {
-            // The last payment, or one that covers all that is owed: the balance plus its
-            // interest, which leaves exactly 0.00.
-            row.payment = due;
-            row.principal = balance;
-            row.isBalloon = number == payments && plan.balloonPossible && due > payment;
-            regular = false;
-        } else {
-            row.payment = payment;
-            row.principal = payment - row.interest;
-            if (row.principal < 0) {
-                row.isNegativeAmortization = true;
-                if (result.firstNegativeAmortization == 0)
-                    result.firstNegativeAmortization = number;
+            // The rate changes that apply from this payment; the regular payment follows the
+            // rule. While interest-only payments last, and at the first payment after them,
+            // the level payment computed then already takes the rate in force.
+            bool changed = false;
+            while (nextStep < plan.steps.size() && plan.steps[nextStep].payment == number) {
+                terms = &plan.steps[nextStep].terms;
+                ++nextStep;
+                changed = true;
             }
-            // A level payment reduces the balance in every period but the last: levelFor
-            // makes it beat the largest interest it will meet at its rate.
-            if (paymentIsLevel && !runsOn && row.principal <= 0)
-                throw ScheduleError(ScheduleField::Schedule, -1,
-                                    "Internal error: the level payment does not reduce the "
-                                    "balance at payment " +
-                                        std::to_string(number));
-        }
-        if (result.regularPayment == 0 && number > interestOnly)
-            result.regularPayment = equalPrincipal ? row.payment : payment;
-        balance = addMoney(balance, -row.principal);
-
-        if (withExtras && regular && balance > 0 && number <= payments) {
-            Money wanted = recurringExtraAt(in.extra, number, payments);
-            if (!lumpAt.empty())
-                wanted = addMoney(wanted, lumpAt[number]);
-            row.extra = std::min(wanted, balance); // never more than is still owed
-            balance -= row.extra;
-            // A recast: the payments left repay the rest, at the rate of the next payment.
-            if (recasts && row.extra > 0 && balance > 0 && number < payments &&
-                number > interestOnly) {
-                const InterestTerms& next =
-                    nextStep < plan.steps.size() && plan.steps[nextStep].payment == number + 1
-                        ? plan.steps[nextStep].terms
-                        : *terms;
+            if (interestOnly > 0 && number == interestOnly + 1) {
                 if (equalPrincipal)
-                    part = balance / (payments - number);
+                    part = balance / (payments - interestOnly);
                 else
-                    payment = relevel(balance, next, payments - number);
+                    payment = relevel(balance, *terms, payments - interestOnly);
+            } else if (changed && !equalPrincipal && number > interestOnly + 1) {
+                if (in.afterRateChange == AfterRateChange::Payment)
+                    payment = relevel(balance, *terms, payments - number + 1);
+                else
+                    runsOn = true;
             }
-        }
-        // Once the last change has applied and no extra is to come, the rate stays: a
-        // payment that does not reduce the balance then never will.
-        if (runsOn && nextStep == plan.steps.size() && number >= lastExtraAt && balance > 0 &&
-            row.principal + row.extra <= 0)
-            neverRepaid("the payment " + formatMoney(payment) + " does not cover the interest " +
-                        formatMoney(row.interest) + " at the rate of " +
-                        formatDecimalRate(row.rate) + " %");
 
-        row.balance = balance;
-        interestSoFar = addMoney(interestSoFar, row.interest);
-        row.interestSoFar = interestSoFar;
-        take(row);
+            ScheduleRow row;
+            row.number = number;
+            row.date = paymentDate(in.loanDate, in.paymentsPerYear, in.timing, number);
+            row.rate = terms->annualRate;
+            // With beginning timing the first payment falls on the loan date: no interest yet.
+            row.interest =
+                (begin && number == 1) ? 0 : periodInterest(balance, *terms, periodStart, row.date);
+            periodStart = row.date;
+            const Money due = addMoney(balance, row.interest);
+            const bool clears = number >= payments && !runsOn;
+            bool regular = true; // a regular payment, not one that clears the balance
+            if (number <= interestOnly) {
+                row.payment = row.interest; // principal 0.00
+            } else if (equalPrincipal) {
+                row.principal = clears || balance <= part ? balance : part;
+                row.payment = addMoney(row.principal, row.interest);
+                regular = row.principal != balance;
+            } else if (clears || payment >= due) {
+                // The last payment, or one that covers all that is owed: the balance plus its
+                // interest, which leaves exactly 0.00.
+                row.payment = due;
+                row.principal = balance;
+                row.isBalloon = number == payments && plan.balloonPossible && due > payment;
+                regular = false;
+            } else {
+                row.payment = payment;
+                row.principal = payment - row.interest;
+                if (row.principal < 0) {
+                    row.isNegativeAmortization = true;
+                    if (result.firstNegativeAmortization == 0)
+                        result.firstNegativeAmortization = number;
+                }
+                // A level payment reduces the balance in every period but the last: levelFor
+                // makes it beat the largest interest it will meet at its rate.
+                if (paymentIsLevel && !runsOn && row.principal <= 0)
+                    throw ScheduleError(ScheduleField::Schedule, -1,
+                                        "Internal error: the level payment does not reduce the "
+                                        "balance at payment " +
+                                            std::to_string(number));
+            }
+            if (result.regularPayment == 0 && number > interestOnly)
+                result.regularPayment = equalPrincipal ? row.payment : payment;
+            balance = addMoney(balance, -row.principal);
+
+            if (withExtras && regular && balance > 0 && number <= payments) {
+                Money wanted = recurringExtraAt(in.extra, number, payments);
+                if (!lumpAt.empty())
+                    wanted = addMoney(wanted, lumpAt[number]);
+                row.extra = std::min(wanted, balance); // never more than is still owed
+                balance -= row.extra;
+                // A recast: the payments left repay the rest, at the rate of the next payment.
+                if (recasts && row.extra > 0 && balance > 0 && number < payments &&
+                    number > interestOnly) {
+                    const InterestTerms& next =
+                        nextStep < plan.steps.size() && plan.steps[nextStep].payment == number + 1
+                            ? plan.steps[nextStep].terms
+                            : *terms;
+                    if (equalPrincipal)
+                        part = balance / (payments - number);
+                    else
+                        payment = relevel(balance, next, payments - number);
+                }
+            }
+            // Once the last change has applied and no extra is to come, the rate stays: a
+            // payment that does not reduce the balance then never will.
+            if (runsOn && nextStep == plan.steps.size() && number >= lastExtraAt && balance > 0 &&
+                row.principal + row.extra <= 0)
+                neverRepaid("the payment " + formatMoney(payment) +
+                            " does not cover the interest " + formatMoney(row.interest) +
+                            " at the rate of " + formatDecimalRate(row.rate) + " %");
+
+            row.balance = balance;
+            interestSoFar = addMoney(interestSoFar, row.interest);
+            row.interestSoFar = interestSoFar;
+            take(row);
+        }
+    } catch (const ScheduleError& error) {
+        // A kept payment below the interest lets the balance grow until it leaves the cents.
+        if (runsOn && error.field() == ScheduleField::Schedule)
+            neverRepaid("the balance grows beyond what cents can hold");
+        throw;
     }
     result.lastRegularPayment = equalPrincipal ? part : payment;
     return result;

@@ -158,7 +158,8 @@ void checkLoanTerms(const ScheduleInputs& in, bool countsOk,
 }
 
 bool hasLoanTerms(const ScheduleInputs& in) {
-    return !in.rateChanges.empty() || in.afterRateChange != AfterRateChange::Payment ||
+    // The rule after a rate change does nothing without one.
+    return !in.rateChanges.empty() ||
            (in.compoundingPerYear != 0 && in.compoundingPerYear != in.paymentsPerYear) ||
            in.interestOnly != 0 || in.extraEffect != ExtraEffect::Term ||
            in.repayment != Repayment::Level;

@@ -336,4 +336,158 @@ TEST(ScheduleTerms, BadTermsAreRefusedWithTheirField) {
     }
 }
 
+// ---- Properties over a seeded random corpus ------------------------------------------------
+
+// The interest on a balance at a row's rate, computed apart from the engine: for a rate
+// compounded at the payment frequency, the decimal rate's digits times the balance in 128
+// bits over 10^decimals x 100 x p, rounded on twice the remainder; for another
+// compounding, the product with the double period rate in quad precision (exact for
+// balances below 2^40), split into its whole and fractional parts.
+Money expectedInterest(Money balance, DecimalRate annual, const ScheduleInputs& in) {
+    if (in.compoundingPerYear != 0 && in.compoundingPerYear != in.paymentsPerYear &&
+        !annual.isZero()) {
+        const double rate =
+            compoundedPeriodRate(annual, in.compoundingPerYear, in.paymentsPerYear).toDouble();
+        const __float128 product = static_cast<__float128>(balance) * rate;
+        const auto whole = static_cast<Money>(product);
+        return whole + (product - static_cast<__float128>(whole) >= static_cast<__float128>(0.5));
+    }
+    unsigned __int128 divisor = 100 * static_cast<unsigned>(in.paymentsPerYear);
+    for (int i = 0; i < annual.decimals; ++i)
+        divisor *= 10;
+    const unsigned __int128 product =
+        static_cast<unsigned __int128>(balance) * static_cast<unsigned __int128>(annual.units);
+    return static_cast<Money>(product / divisor) + (2 * (product % divisor) >= divisor ? 1 : 0);
+}
+
+ScheduleInputs randomTerms(std::mt19937_64& random) {
+    const int frequencies[] = {365, 360, 52, 26, 24, 12, 4, 2, 1};
+    const auto uniform = [&](long long lo, long long hi) {
+        return std::uniform_int_distribution<long long>(lo, hi)(random);
+    };
+    const auto rate = [&] { return DecimalRate{uniform(0, 9) == 0 ? 0 : uniform(1, 20000), 3}; };
+    ScheduleInputs in;
+    in.loan = uniform(100, 100000000);
+    in.annualRate = rate();
+    in.paymentsPerYear = frequencies[uniform(0, 8)];
+    in.payments = static_cast<int>(uniform(2, in.paymentsPerYear >= 360 ? 3000 : 480));
+    in.loanDate = year_month_day{year{static_cast<int>(uniform(1990, 2060))},
+                                 month{static_cast<unsigned>(uniform(1, 12))},
+                                 day{static_cast<unsigned>(uniform(1, 28))}};
+    in.timing = uniform(0, 3) == 0 ? PaymentTiming::Begin : PaymentTiming::End;
+    for (long long i = uniform(0, 3); i > 0; --i) {
+        RateChange change;
+        const int at = static_cast<int>(uniform(2, in.payments));
+        if (uniform(0, 2) == 0)
+            change.fromDate = paymentDate(in.loanDate, in.paymentsPerYear, in.timing, at);
+        else
+            change.fromPayment = at;
+        change.rate = rate();
+        in.rateChanges.push_back(change);
+    }
+    in.afterRateChange = uniform(0, 2) == 0 ? AfterRateChange::Term : AfterRateChange::Payment;
+    if (uniform(0, 2) == 0)
+        in.compoundingPerYear = static_cast<int>(kCompoundingFrequencies[uniform(0, 8)]);
+    if (uniform(0, 3) == 0 && in.timing == PaymentTiming::End)
+        in.interestOnly = static_cast<int>(uniform(1, in.payments - 1));
+    in.extraEffect = uniform(0, 1) ? ExtraEffect::Payment : ExtraEffect::Term;
+    in.repayment = uniform(0, 3) == 0 ? Repayment::EqualPrincipal : Repayment::Level;
+    if (uniform(0, 1) == 0)
+        in.extra = {uniform(0, in.loan / 100 + 1), static_cast<int>(uniform(1, in.payments)), 0};
+    for (long long i = uniform(0, 2); i > 0; --i)
+        in.lumps.push_back({static_cast<int>(uniform(1, in.payments)), uniform(0, in.loan / 4)});
+    return in;
+}
+
+TEST(ScheduleTermsProperties, HoldOverASeededRandomCorpus) {
+    std::mt19937_64 random(20261218);
+    int schedules = 0, refused = 0, neverRepaid = 0, negative = 0, recast = 0, varying = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const ScheduleInputs in = randomTerms(random);
+        const std::string label = "case " + std::to_string(i);
+        if (!checkSchedule(in).empty()) {
+            ++refused;
+            continue;
+        }
+        Schedule s;
+        try {
+            s = computeSchedule(in);
+        } catch (const ScheduleError& error) {
+            // Only a kept payment that stops repaying may fail once the checks pass.
+            ASSERT_EQ(error.field(), ScheduleField::AfterRateChange)
+                << label << ": " << error.what();
+            ASSERT_EQ(in.afterRateChange, AfterRateChange::Term) << label;
+            ++neverRepaid;
+            continue;
+        }
+        ++schedules;
+        varying += s.rateVaries;
+        negative += s.totals.firstNegativeAmortization != 0;
+        recast += s.totals.lastRegularPayment.has_value() && s.totals.hasExtras;
+        Money before = in.loan, repaid = 0;
+        for (std::size_t k = 0; k < s.rows.size(); ++k) {
+            const ScheduleRow& row = s.rows[k];
+            const bool last = k + 1 == s.rows.size();
+            ASSERT_EQ(row.interest, k == 0 && in.timing == PaymentTiming::Begin
+                                        ? 0
+                                        : expectedInterest(before, row.rate, in))
+                << label << " payment " << row.number;
+            ASSERT_EQ(row.payment, row.interest + row.principal) << label;
+            ASSERT_EQ(row.balance, before - row.principal - row.extra) << label;
+            if (!last) {
+                ASSERT_GT(row.balance, 0) << label << " payment " << row.number;
+                // Only a kept payment after a rate change may leave the balance standing or
+                // growing, and then the row says so; interest-only rows stand by design.
+                if (row.number > in.interestOnly &&
+                    in.afterRateChange == AfterRateChange::Payment && !in.payment) {
+                    ASSERT_GT(row.principal, 0) << label << " payment " << row.number;
+                }
+            }
+            ASSERT_EQ(row.isNegativeAmortization, row.principal < 0) << label;
+            repaid += row.principal + row.extra;
+            before = row.balance;
+        }
+        EXPECT_EQ(s.rows.back().balance, 0) << label;
+        EXPECT_EQ(repaid, in.loan) << label;
+        // The interest saved is against the same loan and terms without the extras.
+        if (s.totals.hasExtras) {
+            ScheduleInputs plain = in;
+            plain.extra = {};
+            plain.lumps.clear();
+            EXPECT_EQ(s.totals.interestWithoutExtras, computeSchedule(plain).totals.totalInterest)
+                << label;
+        }
+    }
+    EXPECT_GT(schedules, 1500);
+    EXPECT_GT(refused, 20);
+    EXPECT_GT(neverRepaid, 5);
+    EXPECT_GT(negative, 5);
+    EXPECT_GT(recast, 200);
+    EXPECT_GT(varying, 500);
+    std::printf("%d schedules, %d refused, %d never repaid, %d with negative amortization\n",
+                schedules, refused, neverRepaid, negative);
+}
+
+// With none of the new terms given, or each given at its neutral value, a schedule is the
+// plain one byte for byte.
+TEST(ScheduleTermsProperties, NeutralTermsLeaveTheScheduleAsItWas) {
+    std::mt19937_64 random(777);
+    for (int i = 0; i < 500; ++i) {
+        ScheduleInputs in = randomTerms(random);
+        in.rateChanges.clear();
+        in.interestOnly = 0;
+        in.repayment = Repayment::Level;
+        in.extraEffect = ExtraEffect::Term;
+        in.compoundingPerYear = 0;
+        if (!checkSchedule(in).empty())
+            continue;
+        ASSERT_FALSE(hasLoanTerms(in));
+        const std::string plain = scheduleCsv(computeSchedule(in));
+        ScheduleInputs neutral = in;
+        neutral.compoundingPerYear = in.paymentsPerYear;
+        neutral.afterRateChange = AfterRateChange::Term; // no change to keep the payment for
+        EXPECT_EQ(scheduleCsv(computeSchedule(neutral)), plain) << "case " << i;
+    }
+}
+
 } // namespace
