@@ -17,6 +17,10 @@ constexpr const char* kUsage =
     "       pelmora-calc --schedule [--loan AMOUNT] [--periods N] [--rate PERCENT]\n"
     "                    [--payment AMOUNT] [--frequency FREQUENCY] [--loan-date YYYY-MM-DD]\n"
     "                    [--timing begin|end] [--extra AMOUNT[@FROM[-TO]]] [--lump N=AMOUNT]...\n"
+    "                    [--rate-change N=PERCENT|YYYY-MM-DD=PERCENT]...\n"
+    "                    [--after-rate-change payment|term] [--compounding M]\n"
+    "                    [--interest-only K] [--extra-effect term|payment]\n"
+    "                    [--repayment level|equal-principal]\n"
     "                    [--format table|csv|json] [--decimal-separator C]\n"
     "       pelmora-calc --json [--decimal-separator C] [--time-limit SECONDS]\n"
     "       pelmora-calc --help | -h | --version\n";
@@ -72,8 +76,12 @@ flushed after each. The calculation state carries over from request to request.
 
 Amortization schedule (--schedule): every payment of the loan split into interest and
 principal, in whole cents; each period's interest is the balance times the rate per
-period, rounded to the cent (halves away from zero), and the last payment clears the
-balance, so totals can differ by a few cents from the calculation's unrounded ones.
+period (the rate as typed / 100 / payments per year, computed exactly in decimal, as a
+lender does), rounded to the cent (halves away from zero), and the last payment clears
+the balance, so totals can differ by a few cents from the calculation's unrounded ones.
+A level payment that, rounded, would not reduce the balance in every period is raised to
+the smallest cent that does (the totals say from what). The rate and amounts may be
+given in the exponent form (1e5).
 It reads --loan, --periods, --rate, --frequency and --payment (without --payment: the
 payment that repays the loan in the number of payments), and also:
   --loan-date YYYY-MM-DD   the date of the loan (default today); payment n falls n
@@ -83,6 +91,29 @@ payment that repays the loan in the number of payments), and also:
   --extra AMOUNT[@FROM[-TO]]  an extra amount paid with every payment from payment FROM
                            (default 1) to payment TO (default the last)
   --lump N=AMOUNT          a one-off extra with payment N; may be repeated
+  --rate-change N=PERCENT, --rate-change YYYY-MM-DD=PERCENT
+                           from payment N (2 or more), or from the first payment on or
+                           after the date, the annual rate is PERCENT; may be repeated
+  --after-rate-change payment|term
+                           payment (default): before each change the payment is
+                           recomputed to repay the balance over the payments left;
+                           term: the payment stays and the loan runs until a payment
+                           covers what is owed (a payment below the interest is negative
+                           amortization; one that never repays is refused)
+  --compounding M          the rate is compounded M times a year (1, 2, 4, 12, 24, 26,
+                           52, 360 or 365; default: as often as payments are made); the
+                           period rate is then (1 + rate/M)^(M/payments per year) - 1,
+                           as Canadian fixed-rate mortgages are quoted (M 2)
+  --interest-only K        payments 1 to K pay the interest only; then the level
+                           payment repays the balance over the payments left
+  --extra-effect term|payment
+                           term (default): an extra shortens the loan; payment: after
+                           each extra the payment is recomputed over the payments left
+                           (a recast), so the loan ends on its date with less to pay
+  --repayment level|equal-principal
+                           level (default): equal payments; equal-principal: every
+                           payment repays loan / N (in whole cents, rounded down; the
+                           last one the rest) plus the period's interest
   --format table|csv|json  table (default): the inputs, the totals and the rows for a
                            person; csv: the rows as RFC 4180 CSV with one header row,
                            ISO 8601 dates and a full stop as decimal separator;
@@ -91,10 +122,15 @@ Amounts are typed with the decimal separator as above and no thousands separator
 and json always write a full stop. A payment too small for the number of payments
 leaves a balloon (named in the last row and the totals); one that does not cover the
 first period's interest is refused. Exit status as above.
+Rows carry the annual rate in force (csv column Rate, json "rate"); the json totals
+add level_payment_raised_from, first_negative_amortization and last_regular_payment.
 JSON Lines op "schedule": fields loan, per, rat, pmt and frek as above, and the keys
-loan_date, timing ("begin"/"end"), extra ("AMOUNT[@FROM[-TO]]") and lumps (["N=AMOUNT",
-...]). Response: {"schedule": {inputs, totals, rows, years} or null, "error": null or
-the message, "field": null or the name of the refused input}.
+loan_date, timing ("begin"/"end"), extra ("AMOUNT[@FROM[-TO]]"), lumps (["N=AMOUNT",
+...]), rate_changes ([{"from": N or "YYYY-MM-DD", "rate": number}, ...]),
+after_rate_change ("payment"/"term"), compounding (M), interest_only (K), extra_effect
+("term"/"payment") and repayment ("level"/"equal-principal"). Response: {"schedule":
+{inputs, totals, rows, years} or null, "error": null or the message, "field": null or
+the name of the refused input}.
 )";
 
 // "--name=value" or "--name value"; the value may begin with "-" (a negative amount).

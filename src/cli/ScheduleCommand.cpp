@@ -95,36 +95,112 @@ std::string withSeparator(std::string text, char separator) {
     return text;
 }
 
+// An amount as the main calculation's fields take it, the exponent form included:
+// "1e5" and "1.5E3" are rewritten exactly, by moving the separator, into the plain form
+// parseMoney reads ("100000", "1500"). Messages quote the text as typed.
+Money readAmount(const std::string& text, char separator) {
+    const auto e = text.find_first_of("eE");
+    if (e == std::string::npos)
+        return parseMoney(text, separator);
+    std::string mantissa = text.substr(0, e);
+    const std::string exponentText = text.substr(e + 1);
+    const auto refused = [&] { return CalcError("'" + text + "' is not a valid amount"); };
+    int exponent = 0;
+    {
+        std::string_view digits = exponentText;
+        while (!digits.empty() && digits.back() == ' ')
+            digits.remove_suffix(1);
+        bool negative = false;
+        if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+            negative = digits.front() == '-';
+            digits.remove_prefix(1);
+        }
+        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
+            throw refused();
+        // Beyond 40 places any amount is too large or rounds to 0.00.
+        for (const char c : digits)
+            exponent = std::min(exponent * 10 + (c - '0'), 40);
+        if (negative)
+            exponent = -exponent;
+    }
+    // [spaces][sign]digits[sep digits]: split into sign, whole digits and decimals.
+    std::size_t i = 0;
+    while (i < mantissa.size() && mantissa[i] == ' ')
+        ++i;
+    std::string sign;
+    if (i < mantissa.size() && (mantissa[i] == '+' || mantissa[i] == '-'))
+        sign = mantissa[i++];
+    std::string digits = mantissa.substr(i);
+    const auto point = digits.find(separator);
+    std::string whole = digits.substr(0, point);
+    std::string decimals = point == std::string::npos ? "" : digits.substr(point + 1);
+    if ((whole + decimals).empty() ||
+        (whole + decimals).find_first_not_of("0123456789") != std::string::npos)
+        throw refused();
+    if (exponent > 0) {
+        decimals.append(
+            static_cast<std::size_t>(std::max(0, exponent - static_cast<int>(decimals.size()))),
+            '0');
+        whole += decimals.substr(0, static_cast<std::size_t>(exponent));
+        decimals.erase(0, static_cast<std::size_t>(exponent));
+    } else if (exponent < 0) {
+        const auto shift = static_cast<std::size_t>(-exponent);
+        whole.insert(0, shift > whole.size() ? shift - whole.size() : 0, '0');
+        decimals.insert(0, whole.substr(whole.size() - shift));
+        whole.erase(whole.size() - shift);
+    }
+    const std::string plain = sign + (whole.empty() ? "0" : whole) +
+                              (decimals.empty() ? "" : std::string(1, separator) + decimals);
+    try {
+        return parseMoney(plain, separator);
+    } catch (const CalcError& error) {
+        std::string message = error.what();
+        const std::string quotedPlain = "'" + plain + "'";
+        if (const auto at = message.find(quotedPlain); at != std::string::npos)
+            message.replace(at, quotedPlain.size(), "'" + text + "'");
+        throw CalcError(message);
+    }
+}
+
+// The number of payments: the per rule keeps the whole part, as the window's field does;
+// a count beyond what a schedule holds gets the schedule's own limit, whatever its size.
+int paymentCount(const std::string& text, char separator) {
+    const double value = std::trunc(TextToNumber(text, separator));
+    if (value > kMaxSchedulePayments)
+        throw ScheduleError(ScheduleField::Payments, -1,
+                            "A schedule holds at most " + std::to_string(kMaxSchedulePayments) +
+                                " payments");
+    const std::string whole = applyPerRule(text, separator);
+    if (whole.empty())
+        throw ScheduleError(ScheduleField::Payments, -1, "The number of payments is missing");
+    return wholeCount(whole, separator, ScheduleField::Payments, "number of payments");
+}
+
 } // namespace
 
 ScheduleInputs scheduleInputsFrom(const ScheduleFieldTexts& fields, const ScheduleTexts& texts,
                                   char separator) {
     ScheduleInputs in;
     in.loan =
-        convertFor(ScheduleField::Loan, -1, [&] { return parseMoney(fields.loan, separator); });
+        convertFor(ScheduleField::Loan, -1, [&] { return readAmount(fields.loan, separator); });
     in.annualRate = convertFor(ScheduleField::Rate, -1,
                                [&] { return parseDecimalRate(fields.rat, separator); });
-    in.payments = convertFor(ScheduleField::Payments, -1, [&] {
-        // The per rule, as the window's per field applies it: only the whole part counts.
-        const std::string whole = applyPerRule(fields.per, separator);
-        if (whole.empty())
-            throw ScheduleError(ScheduleField::Payments, -1, "The number of payments is missing");
-        return wholeCount(whole, separator, ScheduleField::Payments, "number of payments");
-    });
+    in.payments = convertFor(ScheduleField::Payments, -1,
+                             [&] { return paymentCount(fields.per, separator); });
     in.paymentsPerYear = convertFor(ScheduleField::PaymentsPerYear, -1, [&] {
         return wholeCount(fields.frek, separator, ScheduleField::PaymentsPerYear,
                           "payments per year");
     });
     if (!fields.pmt.empty())
         in.payment = convertFor(ScheduleField::Payment, -1,
-                                [&] { return parseMoney(fields.pmt, separator); });
+                                [&] { return readAmount(fields.pmt, separator); });
     in.loanDate = texts.loanDate ? convertFor(ScheduleField::LoanDate, -1,
                                               [&] { return parseIsoDate(*texts.loanDate); })
                                  : today();
     in.timing = texts.timing;
     if (texts.extra) {
         in.extra.amount = convertFor(ScheduleField::ExtraAmount, -1,
-                                     [&] { return parseMoney(texts.extra->amount, separator); });
+                                     [&] { return readAmount(texts.extra->amount, separator); });
         in.extra.from = texts.extra->from;
         in.extra.to = texts.extra->to;
     }
@@ -132,9 +208,60 @@ ScheduleInputs scheduleInputsFrom(const ScheduleFieldTexts& fields, const Schedu
         const LumpText& lump = texts.lumps[i];
         in.lumps.push_back(LumpSum{lump.paymentNumber,
                                    convertFor(ScheduleField::Lump, static_cast<int>(i),
-                                              [&] { return parseMoney(lump.amount, separator); })});
+                                              [&] { return readAmount(lump.amount, separator); })});
     }
+    for (std::size_t i = 0; i < texts.rateChanges.size(); ++i) {
+        const RateChangeText& text = texts.rateChanges[i];
+        const int index = static_cast<int>(i);
+        RateChange change;
+        change.fromPayment = text.fromPayment;
+        if (text.fromDate)
+            change.fromDate = convertFor(ScheduleField::RateChange, index,
+                                         [&] { return parseIsoDate(*text.fromDate); });
+        change.rate = convertFor(ScheduleField::RateChange, index,
+                                 [&] { return parseDecimalRate(text.rate, separator); });
+        in.rateChanges.push_back(change);
+    }
+    in.afterRateChange = texts.afterRateChange;
+    in.compoundingPerYear = texts.compounding;
+    in.interestOnly = texts.interestOnly;
+    in.extraEffect = texts.extraEffect;
+    in.repayment = texts.repayment;
     return in;
+}
+
+std::string messageAsTyped(const ScheduleError& error, const ScheduleTexts& texts) {
+    // A payment number too large for an int was read as kBeyondAnyPayment; the message
+    // names the number the user typed.
+    std::string typed;
+    const auto index = static_cast<std::size_t>(error.index());
+    switch (error.field()) {
+    case ScheduleField::Lump:
+        if (index < texts.lumps.size() && texts.lumps[index].paymentNumber == kBeyondAnyPayment)
+            typed = texts.lumps[index].numberText;
+        break;
+    case ScheduleField::ExtraFrom:
+        if (texts.extra && texts.extra->from == kBeyondAnyPayment)
+            typed = texts.extra->fromText;
+        break;
+    case ScheduleField::ExtraTo:
+        if (texts.extra && texts.extra->to == kBeyondAnyPayment)
+            typed = texts.extra->toText;
+        break;
+    case ScheduleField::RateChange:
+        if (index < texts.rateChanges.size() &&
+            texts.rateChanges[index].fromPayment == kBeyondAnyPayment)
+            typed = texts.rateChanges[index].fromText;
+        break;
+    default:
+        break;
+    }
+    std::string message = error.what();
+    const std::string read = std::to_string(kBeyondAnyPayment);
+    if (!typed.empty())
+        if (const auto at = message.find(read); at != std::string::npos)
+            message.replace(at, read.size(), typed);
+    return message;
 }
 
 std::string protocolFieldName(ScheduleField field, int index) {
@@ -161,6 +288,18 @@ std::string protocolFieldName(ScheduleField field, int index) {
         return "lumps[" + std::to_string(index) + "]";
     case ScheduleField::Schedule:
         return "";
+    case ScheduleField::RateChange:
+        return "rate_changes[" + std::to_string(index) + "]";
+    case ScheduleField::AfterRateChange:
+        return "after_rate_change";
+    case ScheduleField::Compounding:
+        return "compounding";
+    case ScheduleField::InterestOnly:
+        return "interest_only";
+    case ScheduleField::ExtraEffect:
+        return "extra_effect";
+    case ScheduleField::Repayment:
+        return "repayment";
     }
     return "";
 }
@@ -182,6 +321,8 @@ std::string scheduleJson(const ScheduleInputs& in, const Schedule& s) {
                     .add("balance", money(row.balance))
                     .add("interest_so_far", money(row.interestSoFar))
                     .add("balloon", row.isBalloon)
+                    .add("rate", formatDecimalRate(row.rate))
+                    .add("negative_amortization", row.isNegativeAmortization)
                     .done();
     }
     rows += ']';
@@ -210,6 +351,17 @@ std::string scheduleJson(const ScheduleInputs& in, const Schedule& s) {
                      .done();
     }
     lumps += ']';
+    std::string rateChanges = "[";
+    for (const RateChange& change : in.rateChanges) {
+        if (rateChanges.size() > 1)
+            rateChanges += ',';
+        rateChanges += JsonObject()
+                           .add("from", change.fromDate ? date(*change.fromDate)
+                                                        : std::to_string(change.fromPayment))
+                           .add("rate", formatDecimalRate(change.rate))
+                           .done();
+    }
+    rateChanges += ']';
 
     const std::string inputs =
         JsonObject()
@@ -228,6 +380,13 @@ std::string scheduleJson(const ScheduleInputs& in, const Schedule& s) {
                                     .done()
                               : std::string("null"))
             .add("lumps", lumps)
+            .add("rate_changes", rateChanges)
+            .add("after_rate_change", quoted(afterRateChangeName(in.afterRateChange)))
+            .add("compounding",
+                 in.compoundingPerYear == 0 ? in.paymentsPerYear : in.compoundingPerYear)
+            .add("interest_only", in.interestOnly)
+            .add("extra_effect", quoted(extraEffectName(in.extraEffect)))
+            .add("repayment", quoted(repaymentName(in.repayment)))
             .done();
     const std::string totals =
         JsonObject()
@@ -246,6 +405,13 @@ std::string scheduleJson(const ScheduleInputs& in, const Schedule& s) {
                  t.hasExtras ? std::to_string(t.paymentsWithoutExtras) : "null")
             .add("interest_saved", t.hasExtras ? money(t.interestSaved) : "null")
             .add("payments_saved", t.hasExtras ? std::to_string(t.paymentsSaved) : "null")
+            .add("level_payment_raised_from",
+                 t.levelPaymentRaisedFrom ? money(*t.levelPaymentRaisedFrom) : "null")
+            .add("first_negative_amortization", t.firstNegativeAmortization != 0
+                                                    ? std::to_string(t.firstNegativeAmortization)
+                                                    : "null")
+            .add("last_regular_payment",
+                 t.lastRegularPayment ? money(*t.lastRegularPayment) : "null")
             .done();
     return JsonObject()
         .add("inputs", inputs)
@@ -268,6 +434,10 @@ void writeScheduleTable(std::ostream& out, const ScheduleInputs& in, const Sched
         {"Timing", in.timing == PaymentTiming::Begin ? "beginning of period" : "end of period"},
         {"Regular payment", amount(t.regularPayment)},
     };
+    // A rounded level payment too small to reduce the balance was raised: say so.
+    if (t.levelPaymentRaisedFrom)
+        lines.emplace_back("", "raised from " + amount(*t.levelPaymentRaisedFrom) +
+                                   ", which would not reduce the balance");
     if (in.extra.amount > 0)
         lines.emplace_back("Extra payment",
                            amount(in.extra.amount) + " with payments " +
@@ -276,19 +446,45 @@ void writeScheduleTable(std::ostream& out, const ScheduleInputs& in, const Sched
     for (const LumpSum& lump : in.lumps)
         lines.emplace_back("One-off extra", amount(lump.amount) + " with payment " +
                                                 std::to_string(lump.paymentNumber));
+    for (const RateChange& change : in.rateChanges)
+        lines.emplace_back("Rate change",
+                           formatDecimalRate(change.rate, separator) + " % from " +
+                               (change.fromDate ? formatIsoDate(*change.fromDate)
+                                                : "payment " + std::to_string(change.fromPayment)));
+    if (!in.rateChanges.empty())
+        lines.emplace_back("After a rate change", in.afterRateChange == AfterRateChange::Term
+                                                      ? "the payment stays"
+                                                      : "the payment is recomputed");
+    if (in.compoundingPerYear != 0 && in.compoundingPerYear != in.paymentsPerYear)
+        lines.emplace_back("Compounding", std::to_string(in.compoundingPerYear) + " times a year");
+    if (in.interestOnly > 0)
+        lines.emplace_back("Interest only", "payments 1 to " + std::to_string(in.interestOnly));
+    if (in.extraEffect == ExtraEffect::Payment)
+        lines.emplace_back("Extras", "lower the payment");
+    if (in.repayment == Repayment::EqualPrincipal)
+        lines.emplace_back("Repayment", "equal principal");
     lines.emplace_back("Payments made", std::to_string(t.paymentsMade));
     lines.emplace_back("Total paid", amount(t.totalPaid));
     lines.emplace_back("Total interest", amount(t.totalInterest));
     lines.emplace_back("Payoff date", formatIsoDate(t.payoffDate));
     if (t.balloon != 0)
         lines.emplace_back("Balloon payment", amount(t.balloon));
+    if (t.firstNegativeAmortization != 0)
+        lines.emplace_back("Negative amortization",
+                           "from payment " + std::to_string(t.firstNegativeAmortization));
+    if (t.lastRegularPayment)
+        lines.emplace_back("Last regular payment", amount(*t.lastRegularPayment));
     if (t.hasExtras) {
         lines.emplace_back("Total extra", amount(t.totalExtra));
         lines.emplace_back("Interest saved", amount(t.interestSaved));
         lines.emplace_back("Payments saved", std::to_string(t.paymentsSaved));
     }
+    // Values start in column 21, or further right when a long caption needs it.
+    std::size_t valueColumn = 20;
+    for (const auto& line : lines)
+        valueColumn = std::max(valueColumn, line.first.size() + 2);
     for (const auto& [caption, value] : lines)
-        out << caption << std::string(20 - caption.size(), ' ') << value << '\n';
+        out << caption << std::string(valueColumn - caption.size(), ' ') << value << '\n';
     out << '\n';
 
     // Every cell's text first, so each column can be as wide as its widest text.
@@ -299,10 +495,10 @@ void writeScheduleTable(std::ostream& out, const ScheduleInputs& in, const Sched
         cells.back()[c] = kScheduleColumnTitles[c];
     for (const ScheduleRow& row : s.rows) {
         cells.push_back(scheduleRowTexts(row));
-        for (std::size_t c = 2; c <= 7; ++c)
+        for (std::size_t c = 2; c <= kScheduleRateColumn; ++c)
             cells.back()[c] = withSeparator(cells.back()[c], separator);
     }
-    std::array<std::size_t, 9> width{};
+    std::array<std::size_t, kScheduleColumnTitles.size()> width{};
     for (const auto& line : cells)
         for (std::size_t c = 0; c < width.size(); ++c)
             width[c] = std::max(width[c], line[c].size());
@@ -349,6 +545,9 @@ int runScheduleCommand(const CalculationOptions& calculation, const ScheduleOpti
         }
         out << std::flush;
         return 0;
+    } catch (const ScheduleError& error) {
+        err << "pelmora-calc: " << messageAsTyped(error, options.texts) << '\n' << std::flush;
+        return 1;
     } catch (const CalcError& error) {
         err << "pelmora-calc: " << error.what() << '\n' << std::flush;
         return 1;
@@ -364,7 +563,7 @@ std::string scheduleResponse(const ScheduleFieldTexts& fields, const ScheduleTex
                ",\"error\":null,\"field\":null}";
     } catch (const ScheduleError& error) {
         const std::string field = protocolFieldName(error.field(), error.index());
-        return "{\"schedule\":null,\"error\":" + quoted(error.what()) +
+        return "{\"schedule\":null,\"error\":" + quoted(messageAsTyped(error, texts)) +
                ",\"field\":" + (field.empty() ? "null" : quoted(field)) + "}";
     } catch (const CalcError& error) {
         return "{\"schedule\":null,\"error\":" + quoted(error.what()) + ",\"field\":null}";

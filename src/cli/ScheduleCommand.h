@@ -26,8 +26,14 @@ struct ScheduleFieldTexts {
 ScheduleInputs scheduleInputsFrom(const ScheduleFieldTexts& fields, const ScheduleTexts& texts,
                                   char decimalSeparator);
 
+// The message of a refusal, with a payment number too large for an int (read as
+// kBeyondAnyPayment) shown as the user typed it.
+std::string messageAsTyped(const ScheduleError& error, const ScheduleTexts& texts);
+
 // The protocol's name of the field a problem is about: "loan", "per", "rat", "pmt",
-// "frek", "loan_date", "timing", "extra", "lumps[i]"; "" for the schedule as a whole.
+// "frek", "loan_date", "timing", "extra", "lumps[i]", "rate_changes[i]",
+// "after_rate_change", "compounding", "interest_only", "extra_effect", "repayment"; "" for
+// the schedule as a whole.
 std::string protocolFieldName(ScheduleField field, int index);
 
 // The schedule as one JSON object: inputs, totals, rows and years. Amounts are strings

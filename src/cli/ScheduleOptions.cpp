@@ -8,38 +8,56 @@ namespace pelmora::cli {
 
 namespace {
 
-// A payment number: decimal digits only, 1 or more.
+// A payment number: decimal digits only, 1 or more; one too large for an int reads as
+// kBeyondAnyPayment.
 std::optional<int> paymentNumber(std::string_view text) {
-    int number = 0;
-    if (text.empty() || text.front() == '+' || text.front() == '-')
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos)
         return std::nullopt;
+    int number = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error == std::errc::result_out_of_range)
+        return kBeyondAnyPayment;
     if (error != std::errc() || end != text.data() + text.size() || number < 1)
         return std::nullopt;
     return number;
 }
 
+bool blank(std::string_view text) {
+    return text.find_first_not_of(" \t") == std::string_view::npos;
+}
+
 } // namespace
+
+std::optional<int> parseCount(std::string_view text) {
+    if (text == "0")
+        return 0;
+    const auto number = paymentNumber(text);
+    if (number == kBeyondAnyPayment)
+        return std::nullopt;
+    return number;
+}
 
 std::variant<ExtraText, std::string> parseExtraText(std::string_view text) {
     ExtraText extra;
     const auto at = text.find('@');
     extra.amount = std::string(text.substr(0, at));
+    if (blank(extra.amount))
+        return std::string("needs an amount (AMOUNT[@FROM[-TO]])");
     if (at == std::string_view::npos)
         return extra;
     const std::string_view range = text.substr(at + 1);
     const auto dash = range.find('-');
     const auto from = paymentNumber(range.substr(0, dash));
     if (!from)
-        return "the extra '" + std::string(text) +
-               "' needs a payment number of 1 or more after @ (AMOUNT@FROM-TO)";
+        return std::string("needs a payment number of 1 or more after @ (AMOUNT[@FROM[-TO]])");
     extra.from = *from;
+    extra.fromText = std::string(range.substr(0, dash));
     if (dash != std::string_view::npos) {
         const auto to = paymentNumber(range.substr(dash + 1));
         if (!to)
-            return "the extra '" + std::string(text) +
-                   "' needs a payment number of 1 or more after - (AMOUNT@FROM-TO)";
+            return std::string("needs a payment number of 1 or more after - (AMOUNT[@FROM[-TO]])");
         extra.to = *to;
+        extra.toText = std::string(range.substr(dash + 1));
     }
     return extra;
 }
@@ -49,9 +67,32 @@ std::variant<LumpText, std::string> parseLumpText(std::string_view text) {
     const auto number =
         paymentNumber(equals == std::string_view::npos ? text : text.substr(0, equals));
     if (equals == std::string_view::npos || !number)
-        return "the one-off extra '" + std::string(text) +
-               "' must be N=AMOUNT with a payment number N of 1 or more";
-    return LumpText{*number, std::string(text.substr(equals + 1))};
+        return std::string("must be N=AMOUNT with a payment number N of 1 or more");
+    const std::string_view amount = text.substr(equals + 1);
+    if (blank(amount))
+        return std::string("needs an amount after = (N=AMOUNT)");
+    return LumpText{*number, std::string(amount), std::string(text.substr(0, equals))};
+}
+
+std::variant<RateChangeText, std::string> parseRateChangeText(std::string_view text) {
+    const auto equals = text.find('=');
+    if (equals == std::string_view::npos)
+        return std::string("must be N=PERCENT or YYYY-MM-DD=PERCENT");
+    RateChangeText change;
+    const std::string_view from = text.substr(0, equals);
+    if (from.find('-') != std::string_view::npos) {
+        change.fromDate = std::string(from);
+    } else if (const auto number = paymentNumber(from)) {
+        change.fromPayment = *number;
+        change.fromText = std::string(from);
+    } else {
+        return std::string("must be N=PERCENT or YYYY-MM-DD=PERCENT with a payment number N of "
+                           "1 or more");
+    }
+    change.rate = std::string(text.substr(equals + 1));
+    if (blank(change.rate))
+        return std::string("needs a rate after = (N=PERCENT or YYYY-MM-DD=PERCENT)");
+    return change;
 }
 
 std::optional<PaymentTiming> parseTiming(std::string_view text) {
@@ -64,7 +105,9 @@ std::optional<PaymentTiming> parseTiming(std::string_view text) {
 
 bool isScheduleOption(std::string_view name) {
     return name == "--loan-date" || name == "--timing" || name == "--extra" || name == "--lump" ||
-           name == "--format";
+           name == "--format" || name == "--rate-change" || name == "--after-rate-change" ||
+           name == "--compounding" || name == "--interest-only" || name == "--extra-effect" ||
+           name == "--repayment";
 }
 
 void addScheduleOption(ScheduleOptions& options, std::string_view name, const std::string& value) {
@@ -82,13 +125,45 @@ void addScheduleOption(ScheduleOptions& options, std::string_view name, const st
             throw UsageError("--extra may be given once (use --lump for one-off extras)");
         auto extra = parseExtraText(value);
         if (auto* problem = std::get_if<std::string>(&extra))
-            throw UsageError(*problem);
+            throw UsageError("--extra '" + value + "' " + *problem);
         texts.extra = std::get<ExtraText>(extra);
     } else if (name == "--lump") {
         auto lump = parseLumpText(value);
         if (auto* problem = std::get_if<std::string>(&lump))
-            throw UsageError(*problem);
+            throw UsageError("--lump '" + value + "' " + *problem);
         texts.lumps.push_back(std::get<LumpText>(lump));
+    } else if (name == "--rate-change") {
+        auto change = parseRateChangeText(value);
+        if (auto* problem = std::get_if<std::string>(&change))
+            throw UsageError("--rate-change '" + value + "' " + *problem);
+        texts.rateChanges.push_back(std::get<RateChangeText>(change));
+    } else if (name == "--after-rate-change") {
+        const auto rule = parseAfterRateChange(value);
+        if (!rule)
+            throw UsageError("--after-rate-change is payment or term, not '" + value + "'");
+        texts.afterRateChange = *rule;
+    } else if (name == "--compounding") {
+        const auto count = parseCount(value);
+        if (!count)
+            throw UsageError("--compounding is a number of times a year (1, 2, 4, 12, 24, 26, 52, "
+                             "360 or 365), not '" +
+                             value + "'");
+        texts.compounding = *count;
+    } else if (name == "--interest-only") {
+        const auto count = parseCount(value);
+        if (!count)
+            throw UsageError("--interest-only is a number of payments, not '" + value + "'");
+        texts.interestOnly = *count;
+    } else if (name == "--extra-effect") {
+        const auto effect = parseExtraEffect(value);
+        if (!effect)
+            throw UsageError("--extra-effect is term or payment, not '" + value + "'");
+        texts.extraEffect = *effect;
+    } else if (name == "--repayment") {
+        const auto repayment = parseRepayment(value);
+        if (!repayment)
+            throw UsageError("--repayment is level or equal-principal, not '" + value + "'");
+        texts.repayment = *repayment;
     } else if (name == "--format") {
         if (value == "table")
             options.format = ScheduleFormat::table;
@@ -105,8 +180,8 @@ void checkScheduleUsage(const Options& options) {
     const ScheduleOptions& schedule = options.schedule;
     if (!schedule.requested) {
         if (schedule.anyOption)
-            throw UsageError(
-                "--loan-date, --timing, --extra, --lump and --format go with --schedule");
+            throw UsageError("--loan-date, --timing, --extra, --lump, --format and the loan terms' "
+                             "options go with --schedule");
         return;
     }
     if (options.json)

@@ -14,24 +14,43 @@ namespace pelmora::cli {
 // amounts stay texts until the decimal separator is known; the payment numbers are
 // read at once, since their syntax is part of the option's.
 
+// The payment numbers are read at once; their digits are kept as typed for messages
+// about a number too large for an int.
 struct ExtraText {
     std::string amount;
     int from = 1;
     int to = 0; // 0: to the last payment
+    std::string fromText, toText;
 };
 
 struct LumpText {
     int paymentNumber = 0;
     std::string amount;
+    std::string numberText;
 };
 
 enum class ScheduleFormat { table, csv, json };
+
+// "N=PERCENT" or "YYYY-MM-DD=PERCENT"; the date and the rate stay texts until read.
+struct RateChangeText {
+    int fromPayment = 0; // when fromDate is none
+    std::optional<std::string> fromDate;
+    std::string rate;
+    std::string fromText;
+};
 
 struct ScheduleTexts {
     std::optional<std::string> loanDate; // YYYY-MM-DD; none: today
     PaymentTiming timing = PaymentTiming::End;
     std::optional<ExtraText> extra;
     std::vector<LumpText> lumps;
+    // The loan terms (see core/Schedule.h); defaults give the plain schedule.
+    std::vector<RateChangeText> rateChanges;
+    AfterRateChange afterRateChange = AfterRateChange::Payment;
+    int compounding = 0; // 0: the payment frequency
+    int interestOnly = 0;
+    ExtraEffect extraEffect = ExtraEffect::Term;
+    Repayment repayment = Repayment::Level;
 };
 
 struct ScheduleOptions {
@@ -41,13 +60,25 @@ struct ScheduleOptions {
     bool anyOption = false; // one of the options below was given
 };
 
-// "AMOUNT[@FROM[-TO]]" and "N=AMOUNT"; the problem's text otherwise.
+// "AMOUNT[@FROM[-TO]]", "N=AMOUNT" and "N=PERCENT" or "YYYY-MM-DD=PERCENT"; otherwise
+// what is wrong with the text, to follow the name of the option or key and the quoted
+// text ("needs an amount before @ (AMOUNT[@FROM[-TO]])").
 std::variant<ExtraText, std::string> parseExtraText(std::string_view text);
 std::variant<LumpText, std::string> parseLumpText(std::string_view text);
+std::variant<RateChangeText, std::string> parseRateChangeText(std::string_view text);
+
+// A count given as digits only ("0" allowed): --compounding, --interest-only.
+std::optional<int> parseCount(std::string_view text);
+
+// A payment number too large for an int reads as this, so that the engine refuses it as
+// after the last payment; messages then show the number as it was typed (typedNumbers).
+inline constexpr int kBeyondAnyPayment = 2147483647;
 // "begin" or "end"
 std::optional<PaymentTiming> parseTiming(std::string_view text);
 
-// Whether `name` is one of --loan-date, --timing, --extra, --lump and --format.
+// Whether `name` is one of --loan-date, --timing, --extra, --lump, --format and the loan
+// terms' options (--rate-change, --after-rate-change, --compounding, --interest-only,
+// --extra-effect, --repayment).
 bool isScheduleOption(std::string_view name);
 struct Options;
 

@@ -2,11 +2,77 @@
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
+
 namespace pelmora::cli {
 
 bool isScheduleKey(std::string_view key) {
-    return key == "loan_date" || key == "timing" || key == "extra" || key == "lumps";
+    return key == "loan_date" || key == "timing" || key == "extra" || key == "lumps" ||
+           key == "rate_changes" || key == "after_rate_change" || key == "compounding" ||
+           key == "interest_only" || key == "extra_effect" || key == "repayment";
 }
+
+namespace {
+
+// A rate given as a JSON number is read back from its shortest decimal form (6.5 for the
+// double nearest 6.5), which is the text typed for any rate of up to 15 significant
+// digits; a string is read as the fields are.
+std::optional<std::string> rateText(const nlohmann::json& value, std::string& text) {
+    if (value.is_string()) {
+        text = value.get<std::string>();
+        return std::nullopt;
+    }
+    if (!value.is_number())
+        return "a number";
+    if (value.is_number_integer()) {
+        text = value.dump();
+        return std::nullopt;
+    }
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value.get<double>());
+    text.assign(buffer, result.ptr);
+    return std::nullopt;
+}
+
+std::optional<std::string> parseRateChanges(const nlohmann::json& value, ScheduleTexts& texts) {
+    const char* form = "rate_changes must be an array of {\"from\": N or \"YYYY-MM-DD\", "
+                       "\"rate\": number}";
+    if (!value.is_array())
+        return std::string(form) + ", not " + value.type_name();
+    texts.rateChanges.clear();
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const nlohmann::json& item = value[i];
+        const std::string name = "rate_changes[" + std::to_string(i) + "]";
+        if (!item.is_object() || !item.contains("from") || !item.contains("rate") ||
+            item.size() != 2)
+            return name + " must be {\"from\": N or \"YYYY-MM-DD\", \"rate\": number}";
+        RateChangeText change;
+        const nlohmann::json& from = item["from"];
+        if (from.is_string())
+            change.fromDate = from.get<std::string>();
+        else if (from.is_number_integer() && from.get<long long>() >= 1)
+            change.fromPayment = from.get<long long>() > kBeyondAnyPayment
+                                     ? kBeyondAnyPayment
+                                     : static_cast<int>(from.get<long long>());
+        else
+            return name + ".from must be a payment number of 1 or more or a date \"YYYY-MM-DD\"";
+        if (rateText(item["rate"], change.rate))
+            return name + ".rate must be a number, not " + std::string(item["rate"].type_name());
+        texts.rateChanges.push_back(change);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> countKey(const std::string& key, const nlohmann::json& value,
+                                    int& target) {
+    if (!value.is_number_integer() || value.get<long long>() < 0 ||
+        value.get<long long>() > kBeyondAnyPayment)
+        return key + " must be a whole number of 0 or more, not " + value.dump();
+    target = static_cast<int>(value.get<long long>());
+    return std::nullopt;
+}
+
+} // namespace
 
 std::optional<std::string> parseScheduleKey(const std::string& key, const nlohmann::json& value,
                                             ScheduleTexts& texts) {
@@ -19,13 +85,20 @@ std::optional<std::string> parseScheduleKey(const std::string& key, const nlohma
             if (!value[i].is_string())
                 return "lumps[" + std::to_string(i) + "] must be a string, not " +
                        std::string(value[i].type_name());
-            auto lump = parseLumpText(value[i].get_ref<const std::string&>());
+            const auto& text = value[i].get_ref<const std::string&>();
+            auto lump = parseLumpText(text);
             if (auto* problem = std::get_if<std::string>(&lump))
-                return *problem;
+                return "lumps[" + std::to_string(i) + "] '" + text + "' " + *problem;
             texts.lumps.push_back(std::get<LumpText>(lump));
         }
         return std::nullopt;
     }
+    if (key == "rate_changes")
+        return parseRateChanges(value, texts);
+    if (key == "compounding")
+        return countKey(key, value, texts.compounding);
+    if (key == "interest_only")
+        return countKey(key, value, texts.interestOnly);
     if (!value.is_string())
         return key + " must be a string, not " + std::string(value.type_name());
     const auto& text = value.get_ref<const std::string&>();
@@ -39,8 +112,23 @@ std::optional<std::string> parseScheduleKey(const std::string& key, const nlohma
     } else if (key == "extra") {
         auto extra = parseExtraText(text);
         if (auto* problem = std::get_if<std::string>(&extra))
-            return *problem;
+            return "extra '" + text + "' " + *problem;
         texts.extra = std::get<ExtraText>(extra);
+    } else if (key == "after_rate_change") {
+        const auto rule = parseAfterRateChange(text);
+        if (!rule)
+            return "after_rate_change must be \"payment\" or \"term\"";
+        texts.afterRateChange = *rule;
+    } else if (key == "extra_effect") {
+        const auto effect = parseExtraEffect(text);
+        if (!effect)
+            return "extra_effect must be \"term\" or \"payment\"";
+        texts.extraEffect = *effect;
+    } else if (key == "repayment") {
+        const auto repayment = parseRepayment(text);
+        if (!repayment)
+            return "repayment must be \"level\" or \"equal-principal\"";
+        texts.repayment = *repayment;
     }
     return std::nullopt;
 }

@@ -60,11 +60,11 @@ TEST(ScheduleCli, TableShowsInputsTotalsAndAlignedRows) {
                "Payments made       360", "Total paid          431677,04",
                "Total interest      231677,04", "Payoff date         2056-01-31", "",
                "No.        Date  Payment  Interest  Principal  Extra    Balance  "
-               "Interest so far  Note"}));
+               "Interest so far  Rate  Note"}));
     EXPECT_EQ(out[13], "  1  2026-02-28  1199,10   1000,00     199,10   0,00  199800,90  "
-                       "        1000,00");
+                       "        1000,00     6");
     EXPECT_EQ(out.back(), "360  2056-01-31  1200,14      5,97    1194,17   0,00       0,00  "
-                          "      231677,04");
+                          "      231677,04     6");
 }
 
 TEST(ScheduleCli, TableNamesBalloonAndSavings) {
@@ -74,7 +74,7 @@ TEST(ScheduleCli, TableNamesBalloonAndSavings) {
     const Lines out = lines(balloon.out);
     EXPECT_NE(std::find(out.begin(), out.end(), "Balloon payment     6212.24"), out.end());
     EXPECT_EQ(out.back(), " 24  2028-05-10  6212.24     25.78    6186.46   0.00     0.00  "
-                          "         812.24  Balloon");
+                          "         812.24     5  Balloon");
 
     const RunResult extras =
         runCalc(with(kThirtyYears, {"--extra", "100@13-120", "--lump", "24=5000", "--lump",
@@ -121,7 +121,9 @@ TEST(ScheduleCli, JsonFormatAndJsonLinesOpGiveTheSameSchedule) {
                              {"extra", "0.00"},
                              {"balance", "198806.86"},
                              {"interest_so_far", "0.00"},
-                             {"balloon", false}}));
+                             {"balloon", false},
+                             {"rate", 6},
+                             {"negative_amortization", false}}));
     EXPECT_EQ(rows[12]["extra"], "100.00");
     EXPECT_EQ(rows.back()["balance"], "0.00");
     EXPECT_EQ(totals["payoff_date"], rows.back()["date"]);
@@ -166,13 +168,102 @@ TEST(ScheduleCli, BadInputIsRefusedWithItsMessage) {
         {"extra from 0",
          {"--extra", "5@0"},
          2,
-         "the extra '5@0' needs a payment number of 1 or more after @ "
-         "(AMOUNT@FROM-TO)"},
+         "--extra '5@0' needs a payment number of 1 or more after @ (AMOUNT[@FROM[-TO]])"},
+        {"extra without its amount",
+         {"--extra", "@5"},
+         2,
+         "--extra '@5' needs an amount (AMOUNT[@FROM[-TO]])"},
+        {"lump with an empty amount",
+         {"--lump", "3="},
+         2,
+         "--lump '3=' needs an amount after = (N=AMOUNT)"},
+        {"lump beyond an int, as typed",
+         {"--lump", "99999999999=5"},
+         1,
+         "The one-off extra at payment 99999999999 is after the last payment 360"},
+        {"periods beyond the limit",
+         {"--periods", "1e10"},
+         1,
+         "A schedule holds at most 100000 payments"},
+        {"level payment of 0.00",
+         {"--loan", "0.01", "--periods", "3"},
+         1,
+         "The payment must be more than 0.00: the level payment of this loan rounds to 0.00"},
+        {"given payment of 0.00", {"--payment", "0"}, 1, "The payment must be more than 0.00"},
+        {"rate change at payment 1",
+         {"--rate-change", "1=5"},
+         1,
+         "The rate change at payment 1 is too early: a rate change applies from payment 2 or "
+         "later"},
+        {"rate change beyond the end",
+         {"--rate-change", "361=5"},
+         1,
+         "The rate change at payment 361 is after the last payment 360"},
+        {"two rate changes at one payment",
+         {"--rate-change", "61=5", "--rate-change", "2031-02-15=5.5"},
+         1,
+         "Two rate changes apply from payment 61"},
+        {"negative rate change",
+         {"--rate-change", "61=-1"},
+         1,
+         "The rate change at payment 61 has a negative rate"},
+        {"rate change date that does not exist",
+         {"--rate-change", "2031-02-30=5"},
+         1,
+         "'2031-02-30' is not a date that exists"},
+        {"rate change without a rate",
+         {"--rate-change", "61="},
+         2,
+         "--rate-change '61=' needs a rate after = (N=PERCENT or YYYY-MM-DD=PERCENT)"},
+        {"rate change without =",
+         {"--rate-change", "61"},
+         2,
+         "--rate-change '61' must be N=PERCENT or YYYY-MM-DD=PERCENT"},
+        {"interest-only for the whole loan",
+         {"--interest-only", "360"},
+         1,
+         "The interest-only payments (360) must be fewer than the payments (360)"},
+        {"interest-only with beginning timing",
+         {"--interest-only", "12", "--timing", "begin"},
+         1,
+         "Interest-only payments do not go with payments at the beginning of each period"},
+        {"compounding 13",
+         {"--compounding", "13"},
+         1,
+         "There is no compounding of 13 times a year (1, 2, 4, 12, 24, 26, 52, 360 or 365)"},
+        {"compounding not a number",
+         {"--compounding", "monthly"},
+         2,
+         "--compounding is a number of times a year (1, 2, 4, 12, 24, 26, 52, 360 or 365), not "
+         "'monthly'"},
+        {"bad rule",
+         {"--after-rate-change", "rate"},
+         2,
+         "--after-rate-change is payment or term, not 'rate'"},
+        {"bad extra effect",
+         {"--extra-effect", "both"},
+         2,
+         "--extra-effect is term or payment, not 'both'"},
+        {"bad repayment",
+         {"--repayment", "linear"},
+         2,
+         "--repayment is level or equal-principal, not 'linear'"},
+        {"equal principal with a payment",
+         {"--repayment", "equal-principal", "--payment", "2000"},
+         1,
+         "Equal-principal repayment does not go with a given payment (each payment is the "
+         "principal part plus its interest)"},
+        // 200,000 at 6 % then 12 % from payment 2 with the payment kept: 1,199.10 never
+        // covers 1,998.01 (199,800.90 x 1 %).
+        {"payment kept that never repays",
+         {"--rate-change", "2=12", "--after-rate-change", "term"},
+         1,
+         "With the payment kept after a rate change, the loan is never repaid: the payment "
+         "1199.10 does not cover the interest 1998.01 at the rate of 12 %"},
         {"lump without its amount",
          {"--lump", "5"},
          2,
-         "the one-off extra '5' must be N=AMOUNT with a payment number N of 1 "
-         "or more"},
+         "--lump '5' must be N=AMOUNT with a payment number N of 1 or more"},
         {"two recurring extras",
          {"--extra", "5", "--extra", "6"},
          2,
@@ -199,26 +290,135 @@ TEST(ScheduleCli, BadInputIsRefusedWithItsMessage) {
     const RunResult withoutSchedule = runCalc({"--loan-date", "2026-01-01"});
     EXPECT_EQ(withoutSchedule.exitCode, 2);
     EXPECT_EQ(lines(withoutSchedule.err)[0],
-              "pelmora-calc: --loan-date, --timing, --extra, --lump and --format go with "
-              "--schedule");
+              "pelmora-calc: --loan-date, --timing, --extra, --lump, --format and the loan terms' "
+              "options go with --schedule");
+}
+
+// The loan terms by both roads: the options give the reference script's schedules
+// (tests/core/loan_terms_reference.py), and the op's keys give the same JSON.
+TEST(ScheduleCli, LoanTermsByOptionAndByJsonKey) {
+    const Lines arm = {"--schedule", "--loan",        "300000", "--periods",
+                       "360",        "--rate",        "4",      "--loan-date",
+                       "2026-01-01", "--rate-change", "61=6.5"};
+    const RunResult csv = runCalc(with(arm, {"--format", "csv"}));
+    EXPECT_EQ(csv.exitCode, 0) << csv.err;
+    const std::string expected = golden("terms_arm_5_1_payment.csv");
+    ASSERT_FALSE(expected.empty());
+    EXPECT_TRUE(csv.out == expected);
+
+    const RunResult canadian =
+        runCalc({"--schedule", "--loan", "500000", "--periods", "300", "--rate", "5e0",
+                 "--compounding", "2", "--loan-date", "2026-03-01", "--format", "csv"});
+    EXPECT_EQ(canadian.exitCode, 0) << canadian.err;
+    EXPECT_TRUE(canadian.out == golden("terms_canadian_25_years.csv"));
+
+    const Lines terms = {"--schedule",
+                         "--loan",
+                         "120000",
+                         "--periods",
+                         "120",
+                         "--rate",
+                         "5",
+                         "--loan-date",
+                         "2026-01-01",
+                         "--rate-change",
+                         "13=15",
+                         "--rate-change",
+                         "2027-02-02=4",
+                         "--after-rate-change",
+                         "term",
+                         "--interest-only",
+                         "6",
+                         "--lump",
+                         "3=1000",
+                         "--extra-effect",
+                         "payment",
+                         "--format",
+                         "json"};
+    const RunResult byOption = runCalc(terms);
+    ASSERT_EQ(byOption.exitCode, 0) << byOption.err;
+    const RunResult byKey = runCalc(
+        {"--json"},
+        R"({"op":"schedule","fields":{"loan":"120000","per":"120","rat":"5"},"loan_date":"2026-01-01",)"
+        R"("rate_changes":[{"from":13,"rate":15},{"from":"2027-02-02","rate":4}],)"
+        R"("after_rate_change":"term","interest_only":6,"lumps":["3=1000"],"extra_effect":"payment"})"
+        "\n");
+    const json fromOption = json::parse(byOption.out);
+    const json response = json::parse(byKey.out);
+    EXPECT_TRUE(response["error"].is_null()) << byKey.out;
+    EXPECT_EQ(response["schedule"], fromOption);
+    const json& inputs = fromOption["inputs"];
+    EXPECT_EQ(inputs["rate_changes"],
+              json::parse(R"([{"from":13,"rate":15},{"from":"2027-02-02","rate":4}])"));
+    EXPECT_EQ(inputs["after_rate_change"], "term");
+    EXPECT_EQ(inputs["compounding"], 12);
+    EXPECT_EQ(inputs["interest_only"], 6);
+    EXPECT_EQ(inputs["extra_effect"], "payment");
+    EXPECT_EQ(inputs["repayment"], "level");
+    const json& rows = fromOption["rows"];
+    EXPECT_EQ(rows[11]["rate"], 5);
+    EXPECT_EQ(rows[12]["rate"], 15);
+    EXPECT_EQ(rows[12]["negative_amortization"], true);
+    EXPECT_EQ(rows[13]["rate"], 4); // 2027-02-01 is the first payment on or after 2027-02-02
+    const json& totals = fromOption["totals"];
+    EXPECT_EQ(totals["first_negative_amortization"], 13);
+    EXPECT_TRUE(totals["last_regular_payment"].is_string());
+    EXPECT_TRUE(totals["level_payment_raised_from"].is_null());
+}
+
+// 100,000 at 60 % over 360 months paid at the beginning: the rounded level payment
+// 4,761.90 only pays the interest of the second period; the schedule raises it.
+TEST(ScheduleCli, ALevelPaymentThatWouldNotRepayIsRaised) {
+    const Lines loan = {"--schedule", "--loan",   "100000", "--rate",      "60",        "--periods",
+                        "360",        "--timing", "begin",  "--loan-date", "2026-01-01"};
+    const RunResult table = runCalc(loan);
+    EXPECT_EQ(table.exitCode, 0) << table.err;
+    const Lines out = lines(table.out);
+    for (const char* line : {"Regular payment     4761.91",
+                             "                    raised from 4761.90, which would not reduce "
+                             "the balance",
+                             "Payments made       280"})
+        EXPECT_NE(std::find(out.begin(), out.end(), line), out.end()) << line;
+    const RunResult asJson = runCalc(with(loan, {"--format", "json"}));
+    const json totals = json::parse(asJson.out)["totals"];
+    EXPECT_EQ(totals["level_payment_raised_from"], "4761.90");
+    EXPECT_EQ(totals["regular_payment"], "4761.91");
+    EXPECT_EQ(totals["payments_made"], 280);
+    // Without a raise the key is there and null.
+    EXPECT_TRUE(json::parse(runCalc(with(kThirtyYears, {"--format", "json"}))
+                                .out)["totals"]["level_payment_raised_from"]
+                    .is_null());
 }
 
 TEST(ScheduleCli, JsonLinesOpRefusalsNameTheField) {
     const RunResult run = runCalc(
-        {"--json"}, R"({"op":"schedule","fields":{"loan":"0","per":"12"},"loan_date":"2026-01-31"})"
-                    "\n"
-                    R"({"op":"schedule","fields":{"per":"12"},"lumps":["3=1","13=5"]})"
-                    "\n"
-                    R"({"op":"schedule","fields":{"pmt":"x"}})"
-                    "\n"
-                    R"({"op":"schedule","loan_date":"2026-13-01"})"
-                    "\n"
-                    R"({"op":"schedule","lumps":"3=1"})"
-                    "\n"
-                    R"({"op":"calculate","extra":"5"})"
-                    "\n"
-                    R"({"op":"schedule","fields":{"Edit1":"5"}})"
-                    "\n");
+        {"--json"},
+        R"({"op":"schedule","fields":{"loan":"0","per":"12"},"loan_date":"2026-01-31"})"
+        "\n"
+        R"({"op":"schedule","fields":{"per":"12"},"lumps":["3=1","13=5"]})"
+        "\n"
+        R"({"op":"schedule","fields":{"pmt":"x"}})"
+        "\n"
+        R"({"op":"schedule","loan_date":"2026-13-01"})"
+        "\n"
+        R"({"op":"schedule","lumps":"3=1"})"
+        "\n"
+        R"({"op":"calculate","extra":"5"})"
+        "\n"
+        R"({"op":"schedule","fields":{"Edit1":"5"}})"
+        "\n"
+        R"({"op":"schedule","fields":{"per":"12"},"rate_changes":[{"from":5,"rate":1},{"from":20,"rate":2}]})"
+        "\n"
+        R"({"op":"schedule","fields":{"per":"12"},"compounding":7})"
+        "\n"
+        R"({"op":"schedule","fields":{"per":"12"},"interest_only":12})"
+        "\n"
+        R"({"op":"schedule","fields":{"per":"12"},"repayment":"equal-principal","fields":{"pmt":"100"}})"
+        "\n"
+        R"({"op":"schedule","rate_changes":[{"from":0,"rate":1}]})"
+        "\n"
+        R"({"op":"schedule","extra":"@5"})"
+        "\n");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(
         lines(run.out),
@@ -230,15 +430,42 @@ TEST(ScheduleCli, JsonLinesOpRefusalsNameTheField) {
             R"({"error":"bad request: lumps must be an array of \"N=AMOUNT\" texts, not string"})",
             R"({"error":"bad request: extra belongs to op \"schedule\" only"})",
             R"x({"error":"bad request: field \"Edit1\" does not go with op \"schedule\" (loan, per, rat, pmt and frek do)"})x",
+            R"({"schedule":null,"error":"The rate change at payment 20 is after the last payment 12","field":"rate_changes[1]"})",
+            R"x({"schedule":null,"error":"There is no compounding of 7 times a year (1, 2, 4, 12, 24, 26, 52, 360 or 365)","field":"compounding"})x",
+            R"x({"schedule":null,"error":"The interest-only payments (12) must be fewer than the payments (12)","field":"interest_only"})x",
+            R"x({"schedule":null,"error":"Equal-principal repayment does not go with a given payment (each payment is the principal part plus its interest)","field":"repayment"})x",
+            R"({"error":"bad request: rate_changes[0].from must be a payment number of 1 or more or a date \"YYYY-MM-DD\""})",
+            R"x({"error":"bad request: extra '@5' needs an amount (AMOUNT[@FROM[-TO]])"})x",
         }));
 }
 
 TEST(ScheduleCli, HelpDescribesTheScheduleOptions) {
     const RunResult run = runCalc({"--help"});
     EXPECT_EQ(run.exitCode, 0);
-    for (const char* text : {"--schedule", "--loan-date YYYY-MM-DD", "--timing begin|end",
-                             "--extra AMOUNT[@FROM[-TO]]", "--lump N=AMOUNT",
-                             "--format table|csv|json", "op \"schedule\""})
+    for (const char* text : {"--schedule",
+                             "--loan-date YYYY-MM-DD",
+                             "--timing begin|end",
+                             "--extra AMOUNT[@FROM[-TO]]",
+                             "--lump N=AMOUNT",
+                             "--format table|csv|json",
+                             "op \"schedule\"",
+                             "--rate-change N=PERCENT",
+                             "--rate-change YYYY-MM-DD=PERCENT",
+                             "--after-rate-change payment|term",
+                             "--compounding M",
+                             "--interest-only K",
+                             "--extra-effect term|payment",
+                             "--repayment level|equal-principal",
+                             "rate_changes",
+                             "after_rate_change",
+                             "compounding",
+                             "interest_only",
+                             "extra_effect",
+                             "repayment",
+                             "level_payment_raised_from",
+                             "first_negative_amortization",
+                             "last_regular_payment",
+                             "Canadian"})
         EXPECT_NE(run.out.find(text), std::string::npos) << text;
 }
 
