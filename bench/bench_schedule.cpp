@@ -1,5 +1,7 @@
 // The amortization schedule's speed: a 30-year monthly schedule must take at most
-// 200 microseconds and a 40-year daily one (14,600 rows) at most 5 milliseconds.
+// 200 microseconds and a 40-year daily one (14,600 rows) at most 5 milliseconds; with the
+// loan terms, a 30-year monthly schedule with three rate changes and a recast after every
+// payment at most 50 microseconds, and 40 years daily with rate changes at most 5 ms.
 //
 // Each benchmark reports two ratios beside its time:
 //   of_budget     its time per schedule over the budget (must stay at or below 1);
@@ -103,6 +105,29 @@ void BM_Schedule40YearDailyWithExtras(benchmark::State& state) {
     runSchedule(state, withExtras(fortyYearDaily()), 5e-3);
 }
 BENCHMARK(BM_Schedule40YearDailyWithExtras)->Unit(benchmark::kMicrosecond);
+
+// Three rate changes (under the payment rule, each recomputing the payment) and an extra
+// with every payment that lowers the payment: 360 recasts, each a level payment in
+// extended precision and its check against the interest.
+ScheduleInputs withTerms(ScheduleInputs in, int changesEvery) {
+    in.rateChanges = {{changesEvery + 1, std::nullopt, DecimalRate{725, 2}},
+                      {2 * changesEvery + 1, std::nullopt, DecimalRate{5125, 3}},
+                      {3 * changesEvery + 1, std::nullopt, DecimalRate{6, 0}}};
+    return in;
+}
+
+void BM_Schedule30YearMonthlyRateChangesRecastEveryPayment(benchmark::State& state) {
+    ScheduleInputs in = withTerms(thirtyYearMonthly(), 60);
+    in.extra = {10000, 1, 0};
+    in.extraEffect = ExtraEffect::Payment;
+    runSchedule(state, in, 50e-6);
+}
+BENCHMARK(BM_Schedule30YearMonthlyRateChangesRecastEveryPayment)->Unit(benchmark::kMicrosecond);
+
+void BM_Schedule40YearDailyRateChanges(benchmark::State& state) {
+    runSchedule(state, withTerms(fortyYearDaily(), 3650), 5e-3);
+}
+BENCHMARK(BM_Schedule40YearDailyRateChanges)->Unit(benchmark::kMicrosecond);
 
 // Writing the 14,600 rows as CSV, what an export or pelmora-calc --format csv adds.
 void BM_ScheduleCsv40YearDaily(benchmark::State& state) {

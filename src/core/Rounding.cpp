@@ -48,9 +48,22 @@ Wide multiply(std::uint64_t a, u128 b) {
 
 } // namespace
 
+bool roundsAway(u128 quotient, u128 remainder, u128 denominator, RoundingRule rule) {
+    return roundsUp(quotient, remainder, denominator, rule);
+}
+
 unsigned __int128 roundFractionMagnitude(u128 numerator, u128 denominator, RoundingRule rule) {
+    // Most products of a balance and a rate fit in 64 bits, and a 64-bit division is many
+    // times faster than the library's 128-bit one; one division gives both parts.
+    if ((numerator >> 64) == 0 && (denominator >> 64) == 0) {
+        const auto n = static_cast<std::uint64_t>(numerator);
+        const auto d = static_cast<std::uint64_t>(denominator);
+        const std::uint64_t quotient = n / d;
+        const std::uint64_t remainder = n - quotient * d;
+        return quotient + (roundsUp(quotient, remainder, denominator, rule) ? 1 : 0);
+    }
     const u128 quotient = numerator / denominator;
-    const u128 remainder = numerator % denominator;
+    const u128 remainder = numerator - quotient * denominator;
     return quotient + (roundsUp(quotient, remainder, denominator, rule) ? 1 : 0);
 }
 

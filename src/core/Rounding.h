@@ -19,6 +19,11 @@ enum class RoundingRule {
 // 128-bit integers; denominator > 0.
 __int128 roundFraction(__int128 numerator, unsigned __int128 denominator, RoundingRule rule);
 
+// Whether a quotient with a nonzero remainder (0 < remainder < denominator) goes up by one
+// under the rule; false for a zero remainder.
+bool roundsAway(unsigned __int128 quotient, unsigned __int128 remainder,
+                unsigned __int128 denominator, RoundingRule rule);
+
 // The same for a non-negative fraction, as the magnitude.
 unsigned __int128 roundFractionMagnitude(unsigned __int128 numerator, unsigned __int128 denominator,
                                          RoundingRule rule);

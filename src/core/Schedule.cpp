@@ -148,6 +148,11 @@ Level levelFor(Money balance, const InterestTerms& terms, int payments, bool beg
         const Money owed = begin ? balance - std::min(payment, balance) : balance;
         return payment > interestOn(owed, terms.periodRate, terms.rounding);
     };
+    // Clearly above the largest interest (by more than a cent and a millionth): no need to
+    // compute that interest exactly, which a recast after every payment would do each time.
+    if (static_cast<double>(level.payment) >
+        static_cast<double>(balance) * terms.periodRate.toDouble() * (1 + 1e-6) + 2)
+        return level;
     if (reduces(level.payment))
         return level;
     Money low = level.payment; // does not reduce the balance

@@ -22,46 +22,59 @@ __float128 quadQuotient(u128 numerator, u128 denominator) {
     return static_cast<__float128>(numerator) / static_cast<__float128>(denominator);
 }
 
-// Rounds a payment known to lie within `tolerance` of `value` (in cents), by the rule:
-// `atBoundary` tells whether the exact figure sits on the rule's boundary (a half cent
-// for the half rules, a whole cent for down and up) when `value` is too close to tell.
-Money roundNear(long double value, RoundingRule rule, bool atBoundary) {
-    const long double whole = std::floor(value);
-    const long double fraction = value - whole;
-    auto w = static_cast<Money>(whole);
+// Rounds a payment (0 <= value < 2^63 cents) by the rule: `atBoundary` tells whether the
+// exact figure sits on the rule's boundary (a half cent for the half rules, a whole cent
+// for down and up) when `value` is too close to tell. The whole part by conversion, not
+// floorl, which costs as much as the rest of the rounding together.
+template <typename Float> Money roundNear(Float value, RoundingRule rule, bool atBoundary) {
+    const auto w = static_cast<Money>(value);
+    const Float fraction = value - static_cast<Float>(w);
     switch (rule) {
     case RoundingRule::Down:
-        if (atBoundary)
-            return fraction > 0.5L ? w + 1 : w;
-        return w;
+        return atBoundary && fraction > Float(0.5) ? w + 1 : w;
     case RoundingRule::Up:
         if (atBoundary)
-            return fraction > 0.5L ? w + 1 : w;
+            return fraction > Float(0.5) ? w + 1 : w;
         return fraction > 0 ? w + 1 : w;
     case RoundingRule::HalfAway:
         if (atBoundary)
             return w + 1;
-        return fraction > 0.5L ? w + 1 : w;
+        return fraction > Float(0.5) ? w + 1 : w;
     case RoundingRule::HalfEven:
         if (atBoundary)
             return (w % 2 != 0) ? w + 1 : w;
-        return fraction > 0.5L ? w + 1 : w;
+        return fraction > Float(0.5) ? w + 1 : w;
     }
     return w;
 }
 
-// How far a value lies from the boundary its rounding turns on.
-long double distanceToBoundary(long double value, RoundingRule rule) {
-    const long double fraction = value - std::floor(value);
+// How far a value (0 <= value < 2^63) lies from the boundary its rounding turns on.
+template <typename Float> Float distanceToBoundary(Float value, RoundingRule rule) {
+    const Float fraction = value - static_cast<Float>(static_cast<Money>(value));
     if (rule == RoundingRule::Down || rule == RoundingRule::Up)
         return std::min(fraction, 1 - fraction);
-    return std::fabs(fraction - 0.5L);
+    return std::fabs(fraction - Float(0.5));
 }
 
 } // namespace
 
 double PeriodRate::toDouble() const {
-    return static_cast<double>(quadQuotient(numerator, denominator));
+    if (!(double_ == double_))
+        double_ = static_cast<double>(quadQuotient(numerator, denominator));
+    return double_;
+}
+
+double PeriodRate::inverse() const {
+    if (!(inverse_ == inverse_))
+        inverse_ = 1.0 / static_cast<double>(denominator);
+    return inverse_;
+}
+
+double PeriodRate::logGrowth() const {
+    // Kept once computed: a schedule that recasts after every payment asks for it each time.
+    if (!(logGrowth_ == logGrowth_))
+        logGrowth_ = std::log1p(toDouble());
+    return logGrowth_;
 }
 
 long double PeriodRate::toLongDouble() const {
@@ -125,6 +138,34 @@ Money interestOn(Money balance, const PeriodRate& rate, RoundingRule rule) {
     const std::uint64_t magnitude = negative
                                         ? std::uint64_t{0} - static_cast<std::uint64_t>(balance)
                                         : static_cast<std::uint64_t>(balance);
+    // The usual case, a product below 2^62 and a divisor below 2^53: the quotient from a
+    // multiplication by the divisor's reciprocal in double precision, off by at most 2 for
+    // quotients below 2^50 (three roundings of 2^-53 each), then set right by the exact
+    // remainder. A hardware division costs several times as much, once per row.
+    std::uint64_t product = 0;
+    if ((rate.numerator >> 64) == 0 && (rate.denominator >> 53) == 0 &&
+        !__builtin_mul_overflow(magnitude, static_cast<std::uint64_t>(rate.numerator), &product) &&
+        (product >> 62) == 0) {
+        const auto divisor = static_cast<std::int64_t>(rate.denominator);
+        auto quotient = static_cast<std::int64_t>(static_cast<double>(product) * rate.inverse());
+        if ((quotient >> 50) == 0) {
+            std::int64_t remainder = static_cast<std::int64_t>(product) - quotient * divisor;
+            while (remainder < 0) {
+                --quotient;
+                remainder += divisor;
+            }
+            while (remainder >= divisor) {
+                ++quotient;
+                remainder -= divisor;
+            }
+            const Money cents =
+                quotient + (roundsAway(static_cast<u128>(quotient), static_cast<u128>(remainder),
+                                       rate.denominator, rule)
+                                ? 1
+                                : 0);
+            return negative ? -cents : cents;
+        }
+    }
     const auto cents = roundProduct(magnitude, rate.numerator, rate.denominator, rule);
     if (!cents || *cents > static_cast<u128>(kMaxMoney))
         interestOutgrown();
@@ -137,14 +178,18 @@ Money periodInterest(Money balance, const InterestTerms& terms, std::chrono::yea
 }
 
 // The annuity payment is irrational in general (it holds (1 + r)^-n), so it is computed
-// in floating point from the exact period rate and rounded to the cent once, at the end:
-// first in 80-bit extended precision (64-bit significand, relative error well below
-// 2^-50 for any schedule's n and r), and, where that lies within its error of the
-// rounding rule's boundary (half a cent, or a whole cent for down and up), again in
-// quad precision (113-bit significand, libquadmath). A figure still within 2^-100 of
-// the boundary is taken to lie on it: that is where the exact rational payment of a
-// short loan falls (1,000.50 at 3 % for one annual payment is exactly 1,030.515), and
-// no irrational payment of a loan in cents comes that close to a half cent by chance.
+// in floating point from the exact period rate and rounded to the cent once, at the end.
+// First in double precision, as B r / -expm1(-n log1p r): log1p and expm1 keep the digits
+// that 1 - (1 + r)^-n would lose for a tiny daily rate, and the payment's relative
+// sensitivity to r and to the denominator is at most 1, so its relative error stays
+// within a few units of 2^-52 for every n and r a schedule holds. Where the result lies
+// within 2^-40 of it (256 times that error) of the rounding rule's boundary (half a cent,
+// or a whole cent for down and up), the payment is computed again in quad precision
+// (113-bit significand, libquadmath), and a figure still within 2^-100 of the boundary is
+// taken to lie on it: that is where the exact rational payment of a short loan falls
+// (1,000.50 at 3 % for one annual payment is exactly 1,030.515), and no irrational payment
+// of a loan in cents comes that close to a half cent by chance. Double, not extended,
+// precision first: a schedule that recasts after every payment computes 360 of these.
 std::optional<Money> annuityPayment(Money balance, const PeriodRate& rate, int payments, bool begin,
                                     RoundingRule rule) {
     if (payments < 1 || balance <= 0)
@@ -154,17 +199,14 @@ std::optional<Money> annuityPayment(Money balance, const PeriodRate& rate, int p
                                                   static_cast<unsigned>(payments), rule);
         return static_cast<Money>(cents);
     }
-    const long double r = rate.toLongDouble();
-    const long double n = payments;
-    // -expm1(-n log1p r) = 1 - (1 + r)^-n without the cancellation a tiny daily rate
-    // would cause.
-    long double payment = static_cast<long double>(balance) * r / -std::expm1(-n * std::log1p(r));
+    const double r = rate.toDouble();
+    double payment = static_cast<double>(balance) * r /
+                     -std::expm1(-static_cast<double>(payments) * rate.logGrowth());
     if (begin)
         payment /= 1 + r;
-    if (!(payment < 9.2e18L))
+    if (!(payment < 9.2e18))
         return std::nullopt;
-    const long double tolerance = payment * 0x1p-50L + 0x1p-40L;
-    if (distanceToBoundary(payment, rule) > tolerance)
+    if (payment < 0x1p52 && distanceToBoundary(payment, rule) > payment * 0x1p-40)
         return roundNear(payment, rule, false);
 
     const __float128 rq = quadQuotient(rate.numerator, rate.denominator);

@@ -18,10 +18,21 @@ struct PeriodRate {
     unsigned __int128 denominator = 1;
 
     bool isZero() const { return numerator == 0; }
-    // The nearest double and long double, for what shows the rate and for the level
-    // payment's formula.
+    // The nearest double (rounded from a quad quotient) and long double, for what shows the
+    // rate and for the level payment's formula.
     double toDouble() const;
     long double toLongDouble() const;
+    // log(1 + rate) in double precision, for the annuity formula.
+    double logGrowth() const;
+    // 1 / denominator, for the quick division of interestOn.
+    double inverse() const;
+
+private:
+    // Computed once when first asked for: a schedule that recasts after every payment asks
+    // for them each time.
+    mutable double double_ = __builtin_nan("");
+    mutable double logGrowth_ = __builtin_nan("");
+    mutable double inverse_ = __builtin_nan("");
 };
 
 // annual / 100 / paymentsPerYear exactly; annual >= 0, paymentsPerYear >= 1.
