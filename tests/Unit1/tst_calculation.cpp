@@ -198,7 +198,11 @@ private slots:
             QTimer::singleShot(0, this, [&] {
                 // Runs in the box's own event loop, once the box is up.
                 QTimer::singleShot(0, this, [&] {
-                    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                    QMessageBox* box = nullptr;
+                    for (QWidget* window : QApplication::topLevelWidgets())
+                        if (auto* shown = qobject_cast<QMessageBox*>(window);
+                            shown && shown->isVisible())
+                            box = shown;
                     if (!box)
                         return;
                     boxShown = box->isVisible();

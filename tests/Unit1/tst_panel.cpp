@@ -233,6 +233,9 @@ private slots:
         clickRadio(form->RadioGroup1->button(1)); // leaves "0.375" shown, nothing picked
         QCOMPARE(form->varx->currentIndex(), -1);
         boxes->clear();
+        // The offscreen platform reports the list's popup active after it has closed;
+        // waiting for the table handled that report, so the window is made active again.
+        activate();
         focusList(form->varx);
         if (gesture == "tab") {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
