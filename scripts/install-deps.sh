@@ -45,8 +45,9 @@ TEST_PACKAGES=(
   cups cups-client cups-filters poppler-utils
   # the comma-locale tests build de_DE.UTF-8 with localedef, whose sources these are
   locales
-  # checks of the desktop entry, metainfo and man pages
-  desktop-file-utils appstream groff-base
+  # checks of the desktop entry, metainfo and man pages, and of the class the window
+  # shows the desktop (xwininfo)
+  desktop-file-utils appstream groff-base x11-utils
   # the Debian package: dpkg-shlibdeps computes its dependencies (CPack needs file for
   # that) and lintian checks it
   dpkg-dev file lintian
