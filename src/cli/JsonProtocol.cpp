@@ -128,6 +128,12 @@ std::string runRequest(const Request& request, LoanFigures& figures, char decima
                      decimalSeparator);
     std::optional<std::string> error;
     try {
+        // Naming the mode is choosing it in the window: its output field, the totals and
+        // the grid are emptied first, so a quantity the calculation cannot find is
+        // answered with an empty field (and the rate search's notice), never with the
+        // start text or a request's own text standing as if it were the result.
+        if (request.modeChosen)
+            model.switchMode();
         switch (request.op) {
         case Operation::calculate:
             model.calculate();

@@ -9,6 +9,7 @@
 #include "Unit1/Unit1.h"
 #include "Unit3/QuickPrint.h"
 #include "Unit3/Unit3.h"
+#include "support/Calculations.h"
 #include "support/DialogRecorder.h"
 #include "support/FaultyChild.h"
 
@@ -131,6 +132,7 @@ protected:
         form1.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form1));
         QTest::mouseClick(form1.BitBtn1, Qt::LeftButton); // Calculate
+        ASSERT_TRUE(waitForCalculations(form1));
     }
 
     std::vector<PdfWord> wordsOf(const QString& path) {
