@@ -29,7 +29,7 @@ struct Report {
         inputs.loan = 1000000000; // 10,000,000.00
         inputs.paymentsPerYear = 365;
         inputs.payments = 100000;
-        inputs.annualRatePercent = 5;
+        inputs.annualRate = pelmora::wholePercent(5);
         inputs.loanDate = std::chrono::year{2026} / std::chrono::January / 15;
         schedule = std::make_shared<const pelmora::Schedule>(pelmora::computeSchedule(inputs));
         table.setSchedule(schedule, '.');
