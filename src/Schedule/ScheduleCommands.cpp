@@ -2,11 +2,13 @@
 // schedule shown and the view chosen; each is enabled only while there is a schedule.
 #include "Schedule/ScheduleWindow.h"
 
-#include "Shared/FileDialogs.h"
 #include "Schedule/ScheduleCharts.h"
 #include "Schedule/ScheduleModels.h"
 #include "Shared/DecimalSeparator.h"
 #include "Shared/Dialogs.h"
+#include "Shared/FileDialogs.h"
+#include "Shared/Progress.h"
+#include "Shared/SafeFile.h"
 #include "core/ScheduleCsv.h"
 
 #include <QApplication>
@@ -18,7 +20,6 @@
 #include <QLineEdit>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QTabBar>
 #include <QTableView>
 
@@ -34,13 +35,17 @@ bool byYear(const QTabBar* view) {
     return view->currentIndex() == 1;
 }
 
-// Writes a whole file or nothing: an export that fails half-way leaves an earlier file
-// of that name as it was.
-void saveFile(const QString& path, const std::function<bool(QIODevice&)>& write) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !write(file) || !file.commit())
-        throw std::runtime_error("The file " + path.toStdString() + " could not be written (" +
-                                 file.errorString().toStdString() + ")");
+// A page range that starts after the report's last page is refused before anything is
+// printed, rather than printing one blank page.
+[[noreturn]] void refuseRange(int fromPage, int toPage, int pages) {
+    const QString asked = fromPage == toPage
+                              ? QStringLiteral("page %1 is").arg(fromPage)
+                              : QStringLiteral("pages %1 to %2 are").arg(fromPage).arg(toPage);
+    throw std::runtime_error(QStringLiteral("The report has %1 %2: %3 not in it")
+                                 .arg(pages)
+                                 .arg(pages == 1 ? QStringLiteral("page") : QStringLiteral("pages"))
+                                 .arg(asked)
+                                 .toStdString());
 }
 
 } // namespace
@@ -105,11 +110,46 @@ ReportFigures ScheduleWindow::reportFigures() const {
             inputLines(), totalLines()};
 }
 
+// Paints the report with its progress shown (the seam's box appears only when painting
+// takes a while) and Cancel heard between pages. Returns false when the user cancelled;
+// throws when the device takes no painter or the range starts after the last page.
 bool ScheduleWindow::writeReport(QPagedPaintDevice& device, int fromPage, int toPage) {
     const std::unique_ptr<QChart> balance(makeBalanceChart(inputs_, *schedule_));
     const std::unique_ptr<QChart> years(makeYearChart(*schedule_));
-    return paintScheduleReport(device, reportFigures(), {balance.get(), years.get()}, shownTable(),
-                               fromPage, toPage) > 0;
+    bool cancelled = false;
+    std::unique_ptr<ProgressTask> task;
+    const int pages = paintScheduleReport(
+        device, reportFigures(), {balance.get(), years.get()}, shownTable(), fromPage, toPage,
+        [&](int done, int total) {
+            if (!task)
+                task = std::make_unique<ProgressTask>(
+                    this, QStringLiteral("Writing the schedule's %1 pages…").arg(total), total);
+            cancelled = !task->advance(done);
+            return !cancelled;
+        });
+    if (pages > 0 && fromPage > pages)
+        refuseRange(fromPage, toPage > 0 ? toPage : fromPage, pages);
+    if (pages == 0)
+        throw std::runtime_error("The report could not be started on the printer");
+    return !cancelled;
+}
+
+// The report as a PDF at `path`, written whole or not at all: a failure or a cancel
+// leaves an old file of that name byte for byte.
+void ScheduleWindow::writeReportPdf(const QString& path, const QPageSize& paper, int fromPage,
+                                    int toPage) {
+    SafeFile file(path);
+    {
+        QPdfWriter writer(&file);
+        writer.setTitle(reportFigures().title);
+        writer.setCreator(QStringLiteral("Pelmora"));
+        writer.setPageLayout(scheduleReportLayout(paper));
+        if (!writeReport(writer, fromPage, toPage)) {
+            file.cancel();
+            return;
+        }
+    }
+    file.commit();
 }
 
 void ScheduleWindow::exportCsv() {
@@ -126,10 +166,7 @@ void ScheduleWindow::exportCsv() {
         const std::string csv =
             pelmora::scheduleCsv(*schedule_, years ? pelmora::ScheduleView::ByYear
                                                    : pelmora::ScheduleView::EveryPayment);
-        saveFile(path, [&](QIODevice& file) {
-            return file.write(csv.data(), static_cast<qint64>(csv.size())) ==
-                   static_cast<qint64>(csv.size());
-        });
+        writeFileSafely(path, QByteArray::fromStdString(csv));
     });
 }
 
@@ -142,29 +179,39 @@ void ScheduleWindow::exportPdf() {
                                                         QStringLiteral("PDF files (*.pdf)"));
         if (path.isEmpty())
             return;
-        saveFile(path, [&](QIODevice& file) {
-            QPdfWriter writer(&file);
-            writer.setTitle(reportFigures().title);
-            writer.setCreator(QStringLiteral("Pelmora"));
-            writer.setPageSize(QPageSize(QPageSize::A4));
-            writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
-            return writeReport(writer);
-        });
+        writeReportPdf(path, QPageSize(QPageSize::A4));
     });
 }
 
+// Print to file is written as an export is, on the paper chosen in the dialog; a printer
+// gets the same margins, so that every column is on the paper and the pages match.
 void ScheduleWindow::print() {
     report([this] {
         if (!schedule_)
             return;
         QPrinter printer(QPrinter::HighResolution);
         printer.setDocName(reportFigures().title);
+        printer.setPageLayout(scheduleReportLayout(QPageSize(QPageSize::A4)));
         if (!fileDialogs().choosePrinter(this, printer))
             return;
         const bool range = printer.printRange() == QPrinter::PageRange;
-        if (!writeReport(printer, range ? printer.fromPage() : 1, range ? printer.toPage() : 0) ||
-            printer.printerState() == QPrinter::Error)
-            throw std::runtime_error("The printer could not print the schedule");
+        const int fromPage = range ? printer.fromPage() : 1;
+        const int toPage = range ? printer.toPage() : 0;
+        if (printer.outputFormat() == QPrinter::PdfFormat) {
+            writeReportPdf(printer.outputFileName(), printer.pageLayout().pageSize(), fromPage,
+                           toPage);
+            return;
+        }
+        printer.setFullPage(false);
+        printer.setPageMargins(scheduleReportLayout(printer.pageLayout().pageSize()).margins(),
+                               QPageLayout::Millimeter);
+        if (!writeReport(printer, fromPage, toPage)) {
+            printer.abort();
+            return;
+        }
+        if (printer.printerState() == QPrinter::Error)
+            throw std::runtime_error("The printer " + printer.printerName().toStdString() +
+                                     " could not print the schedule");
     });
 }
 

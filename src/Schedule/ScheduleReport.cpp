@@ -4,9 +4,12 @@
 
 #include <QChart>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QGraphicsScene>
+#include <QHash>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QRawFont>
 
 #include <algorithm>
 #include <cmath>
@@ -72,6 +75,99 @@ TableLayout layoutTable(const ScheduleTable& table, double width, double height,
     return layout;
 }
 
+// The table's cells as glyph runs, one run a row. The cells hold numbers, dates and short
+// notes, which need no shaping: each character's glyph and advance are looked up once,
+// and a row goes to the device in one piece. Laying out every cell as text (itemizing,
+// shaping, breaking lines) and handing the device one small text at a time took most of
+// a long report's time. A cell with a character this cannot place as it stands (one the
+// font lacks, a combining mark, right-to-left text) is drawn as text instead.
+class RowGlyphs {
+public:
+    RowGlyphs(const QFont& font, const TableLayout& layout)
+        : raw_(QRawFont::fromFont(font)), layout_(layout) {
+        const QFontMetricsF metrics(font);
+        // Where drawText puts the baseline of one line centred in the row.
+        baseline_ =
+            (layout.rowHeight - metrics.ascent() - metrics.descent()) / 2 + metrics.ascent();
+    }
+
+    void drawRow(QPainter& painter, double y, const ScheduleTable& table,
+                 const QStringList& texts) {
+        double x = 0;
+        for (int column = 0; column < texts.size(); ++column) {
+            const double width = layout_.widths[column];
+            const QString& text = texts[column];
+            const qsizetype start = indexes_.size();
+            double advance = 0;
+            bool placed = raw_.isValid();
+            for (qsizetype i = 0; placed && i < text.size(); ++i) {
+                const Glyph g = glyph(text[i]);
+                placed = g.index != 0;
+                indexes_.append(g.index);
+                positions_.append(QPointF(advance, 0));
+                advance += g.advance;
+            }
+            if (placed) {
+                const double left =
+                    table.isNumeric(column) ? x + width - kCellPadding - advance : x + kCellPadding;
+                for (qsizetype i = start; i < positions_.size(); ++i)
+                    positions_[i] += QPointF(left, y + baseline_);
+            } else {
+                indexes_.resize(start);
+                positions_.resize(start);
+                const QRectF cell(x + kCellPadding, y, width - 2 * kCellPadding, layout_.rowHeight);
+                painter.drawText(cell,
+                                 (table.isNumeric(column) ? Qt::AlignRight : Qt::AlignLeft) |
+                                     Qt::AlignVCenter,
+                                 text);
+            }
+            x += width;
+        }
+        if (indexes_.isEmpty())
+            return;
+        QGlyphRun run;
+        run.setRawFont(raw_);
+        run.setGlyphIndexes(indexes_);
+        run.setPositions(positions_);
+        painter.drawGlyphRun(QPointF(0, 0), run);
+        indexes_.clear();
+        positions_.clear();
+    }
+
+private:
+    struct Glyph {
+        quint32 index = 0; // 0: none that can be placed as it stands
+        double advance = 0;
+    };
+
+    Glyph glyph(QChar ch) {
+        const auto found = cache_.constFind(ch.unicode());
+        if (found != cache_.constEnd())
+            return *found;
+        Glyph g;
+        const QChar::Direction direction = ch.direction();
+        const bool simple = !ch.isSurrogate() && !ch.isMark() && direction != QChar::DirR &&
+                            direction != QChar::DirAL && ch.isPrint();
+        if (simple) {
+            const QList<quint32> indexes = raw_.glyphIndexesForString(QString(ch));
+            if (indexes.size() == 1 && indexes[0] != 0) {
+                g.index = indexes[0];
+                g.advance =
+                    raw_.advancesForGlyphIndexes(indexes, QRawFont::UseDesignMetrics).value(0).x();
+            }
+        }
+        cache_.insert(ch.unicode(), g);
+        return g;
+    }
+
+    QRawFont raw_;
+    const TableLayout& layout_;
+    double baseline_ = 0;
+    QHash<char16_t, Glyph> cache_;
+    QList<quint32> indexes_;
+    QList<QPointF> positions_;
+};
+
 void drawRow(QPainter& painter, const TableLayout& layout, double y, const ScheduleTable& table,
              const QStringList& texts) {
     double x = 0;
@@ -122,16 +218,19 @@ void drawChart(QPainter& painter, QChart* chart, const QRectF& target) {
 
 } // namespace
 
+QPageLayout scheduleReportLayout(const QPageSize& paper) {
+    return QPageLayout(paper, QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
+                       QPageLayout::Millimeter);
+}
+
 int paintScheduleReport(QPagedPaintDevice& device, const ReportFigures& figures,
                         const std::vector<QChart*>& charts, const ScheduleTable& table,
-                        int fromPage, int toPage) {
-    QPainter painter;
-    if (!painter.begin(&device))
-        return 0;
-    const double scale = device.logicalDpiX() / 72.0;
-    painter.scale(scale, device.logicalDpiY() / 72.0);
-    const double width = device.width() / scale;
-    const double height = device.height() * 72.0 / device.logicalDpiY();
+                        int fromPage, int toPage, const ReportProgress& onPage) {
+    // The page's printable area in points, known before the painter begins, so that a
+    // range outside the report starts no job at all.
+    const QRectF area = device.pageLayout().paintRect(QPageLayout::Point);
+    const double width = area.width();
+    const double height = area.height();
 
     const QFont footerFont = reportFont(8);
     const double footerHeight = QFontMetricsF(footerFont).height() + kGap;
@@ -139,6 +238,16 @@ int paintScheduleReport(QPagedPaintDevice& device, const ReportFigures& figures,
     const int rows = table.rowCount();
     const int tablePages = (rows + layout.rowsPerPage - 1) / layout.rowsPerPage;
     const int pages = 1 + tablePages;
+    const int first = std::max(fromPage, 1);
+    const int last = toPage > 0 ? std::min(toPage, pages) : pages;
+    if (first > last)
+        return pages;
+
+    QPainter painter;
+    if (!painter.begin(&device))
+        return 0;
+    const double scale = device.logicalDpiX() / 72.0;
+    painter.scale(scale, device.logicalDpiY() / 72.0);
 
     auto footer = [&](int page) {
         painter.setFont(footerFont);
@@ -169,30 +278,30 @@ int paintScheduleReport(QPagedPaintDevice& device, const ReportFigures& figures,
 
     // The table, its header at the top of every page.
     const QStringList titles = table.columnTitles();
+    RowGlyphs body(layout.font, layout);
     auto tablePage = [&](int page) {
         painter.setFont(layout.headerFont);
         drawRow(painter, layout, 0, table, titles);
         painter.drawLine(QPointF(0, layout.rowHeight), QPointF(width, layout.rowHeight));
         painter.setFont(layout.font);
-        const int first = page * layout.rowsPerPage;
-        const int last = std::min(rows, first + layout.rowsPerPage);
+        const int firstRow = page * layout.rowsPerPage;
+        const int lastRow = std::min(rows, firstRow + layout.rowsPerPage);
         double rowY = layout.rowHeight;
         QStringList texts;
-        for (int row = first; row < last; ++row, rowY += layout.rowHeight) {
+        for (int row = firstRow; row < lastRow; ++row, rowY += layout.rowHeight) {
             texts.clear();
             for (int column = 0; column < titles.size(); ++column)
                 texts << table.cellText(row, column);
-            drawRow(painter, layout, rowY, table, texts);
+            body.drawRow(painter, rowY, table, texts);
         }
     };
 
     // Only the pages asked for; the first of them on the page the painter began.
-    const int last = toPage > 0 ? std::min(toPage, pages) : pages;
-    bool begun = false;
-    for (int page = std::max(fromPage, 1); page <= last; ++page) {
-        if (begun)
+    for (int page = first; page <= last; ++page) {
+        if (onPage && !onPage(page - first, last - first + 1))
+            break;
+        if (page > first)
             device.newPage();
-        begun = true;
         if (page == 1)
             firstPage();
         else

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QList>
+#include <QPageLayout>
 #include <QPair>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class QChart;
@@ -19,13 +21,24 @@ struct ReportFigures {
     Lines totals;
 };
 
+// The report's page: the paper given, portrait, 15 mm margins all round. The PDF export,
+// print to file and the printer all use it, so no printer clips a column and a printed
+// page matches the exported one.
+QPageLayout scheduleReportLayout(const QPageSize& paper);
+
+// Told before each page is painted: `done` pages of the `total` asked for are on the
+// device. Returns false to stop the report there.
+using ReportProgress = std::function<bool(int done, int total)>;
+
 // Paints the schedule report on a paged device (a PDF writer or a printer): page 1 holds
 // the title, the inputs, the totals and the charts one under the other; the table follows
 // on the pages after it, its column titles repeated at the top of each; every page ends in
 // "Page n of m". Only pages fromPage to toPage are put on the device (0: to the last), as
-// a print dialog's page range asks; they keep their numbers "of m". The charts are drawn
-// as given, not owned, and must not be in a scene. Returns m, the number of pages of the
-// whole report; 0 when the device would not take a painter.
+// a print dialog's page range asks; they keep their numbers "of m". A range that starts
+// after the last page paints nothing and begins no painter (the caller can tell from the
+// page count returned). The charts are drawn as given, not owned, and must not be in a
+// scene. Returns m, the number of pages of the whole report; 0 when the device would not
+// take a painter.
 int paintScheduleReport(QPagedPaintDevice& device, const ReportFigures& figures,
                         const std::vector<QChart*>& charts, const ScheduleTable& table,
-                        int fromPage = 1, int toPage = 0);
+                        int fromPage = 1, int toPage = 0, const ReportProgress& onPage = {});

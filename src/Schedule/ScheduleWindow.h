@@ -103,6 +103,8 @@ private:
     ReportFigures::Lines inputLines() const;
     ReportFigures::Lines totalLines() const;
     bool writeReport(class QPagedPaintDevice& device, int fromPage = 1, int toPage = 0);
+    void writeReportPdf(const QString& path, const class QPageSize& paper, int fromPage = 1,
+                        int toPage = 0);
 
     std::map<pelmora::ScheduleField, QLabel*> messages_;
     QGridLayout* totalsGrid_ = nullptr;

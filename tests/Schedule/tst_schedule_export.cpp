@@ -1,6 +1,9 @@
 // Getting the schedule out: the CSV file, the PDF report, the printer and the clipboard,
 // each read back as the program that receives it would read it.
 #include "ScheduleTestSupport.h"
+#include "Shared/SafeFile.h"
+#include "support/FaultyChild.h"
+#include "support/ProgressRecorder.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -11,6 +14,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <cmath>
 
 namespace {
 
@@ -67,6 +72,19 @@ int pdfPageCount(const QString& path) {
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
+// Where the first word of the PDF's first page begins, in points from the left edge.
+double firstWordLeft(const QString& path) {
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
+                     QStringLiteral("-l"), QStringLiteral("1"), path, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(60000))
+        return -1;
+    const auto match = QRegularExpression(QStringLiteral("<word xMin=\"([0-9.]+)\""))
+                           .match(QString::fromUtf8(pdftotext.readAllStandardOutput()));
+    return match.hasMatch() ? match.captured(1).toDouble() : -1;
+}
+
 const QString kHeader = QStringLiteral("No. Date Payment Interest Principal Extra Balance "
                                        "Interest so far Note");
 
@@ -79,11 +97,13 @@ private slots:
     void init() {
         openForm();
         answers = std::make_unique<FileAnswers>();
+        progress = std::make_unique<ProgressRecorder>();
         files = std::make_unique<QTemporaryDir>();
         QVERIFY(files->isValid());
     }
     void cleanup() {
         answers.reset();
+        progress.reset();
         files.reset();
         closeForm();
     }
@@ -127,15 +147,152 @@ private slots:
         QCOMPARE(fileBytes(answers->path), QByteArray(kYearCsv));
     }
 
-    void csvThatCannotBeWrittenIsReported() {
+    // Every file the window writes, under real faults: the error box names the file and
+    // the system's reason ("No space left on device", never "Unknown error"), and an old
+    // file of that name is left byte for byte with nothing beside it. Each save runs in a
+    // child process, under a file size limit, on a 16 KiB tmpfs that fills up, in a folder
+    // that takes no new file, into a folder that does not exist or under a folder's name.
+    void failedWritesKeepTheOldFileAndSayWhy_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("reason");
+        for (const char* command : {"csv", "pdf", "print to file"}) {
+            QTest::addRow("%s, size limit", command) << command << "size limit"
+                                                     << "old.out"
+                                                     << "File too large";
+            QTest::addRow("%s, full disk", command) << command << "full disk"
+                                                    << "old.out"
+                                                    << "No space left on device";
+        }
+        QTest::addRow("print to file, read-only folder") << "print to file"
+                                                         << "read-only folder"
+                                                         << "old.out"
+                                                         << "Permission denied";
+        QTest::addRow("print to file, missing folder") << "print to file"
+                                                       << ""
+                                                       << "no such folder/new.pdf"
+                                                       << "No such file or directory";
+        QTest::addRow("print to file, a folder's name") << "print to file"
+                                                        << "folder"
+                                                        << "sub"
+                                                        << "Is a directory";
+        QTest::addRow("csv, missing folder") << "csv"
+                                             << ""
+                                             << "no such folder/new.csv"
+                                             << "No such file or directory";
+    }
+    void failedWritesKeepTheOldFileAndSayWhy() {
+        QFETCH(QString, command);
+        QFETCH(QString, fault);
+        QFETCH(QString, target);
+        QFETCH(QString, reason);
+        // 360 payments: a CSV of about 25 KB, more than the tmpfs holds.
+        calculate("100000", "360", "5");
+        ScheduleWindow* window = openSchedule();
+        QVERIFY(window);
+        const QString folder = files->path();
+        const QString path = files->filePath(target);
+        const bool oldFile = target.startsWith("old");
+        const QByteArray old(8000, 'o');
+        if (oldFile)
+            QVERIFY(faulty::writeBytes(path, old));
+
+        const QString report = faulty::runInChild([&] {
+            if (fault == "size limit" && !faulty::limitFileSize(command == "csv" ? 512 : 8192))
+                return QStringLiteral("skip: no limit");
+            if (fault == "full disk") {
+                if (!faulty::mountTinyFileSystem(folder, 16))
+                    return QStringLiteral("skip: cannot mount a tmpfs here");
+                if (!faulty::writeBytes(path, old))
+                    return QStringLiteral("skip: no old file");
+            }
+            if (fault == "read-only folder" &&
+                ((::getuid() == 0 && ::chown(QFile::encodeName(path).constData(), 65534, 65534)) ||
+                 ::chmod(QFile::encodeName(folder).constData(), 0555) || !faulty::dropRoot()))
+                return QStringLiteral("skip: cannot drop root");
+            if (fault == "folder" && !QDir(folder).mkdir(target))
+                return QStringLiteral("skip: no folder");
+            boxes->clear();
+            if (command == "csv") {
+                answers->path = path;
+                window->ExportCsv->trigger();
+            } else if (command == "pdf") {
+                answers->path = path;
+                window->ExportPdf->trigger();
+            } else {
+                answers->printPath = path;
+                window->Print->trigger();
+            }
+            const QByteArray now = faulty::fileBytes(path);
+            return boxes->errors.join('|') + '\n' + (now == old ? "old" : "not old") + '\n' +
+                   faulty::filesIn(folder).join(',');
+        });
+        ::chmod(QFile::encodeName(folder).constData(), 0700);
+        if (report.startsWith("skip: "))
+            QSKIP(qPrintable(report));
+        const QStringList lines = report.split('\n');
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[0], fileWriteMessage(path, reason) + '.');
+        QCOMPARE(lines[1], QString(oldFile ? "old" : "not old"));
+        QCOMPARE(lines[2], oldFile ? target : QString());
+    }
+
+    // A page range that starts after the report's last page is refused with a message,
+    // on the printer as in print to file, and nothing is written.
+    void pageRangeOutsideTheReportIsRefused() {
         calculate("100000", "12", "12");
         ScheduleWindow* window = openSchedule();
         QVERIFY(window);
-        answers->path = files->filePath("no such folder/schedule.csv");
-        window->ExportCsv->trigger();
-        QCOMPARE(boxes->errors.size(), 1);
-        QVERIFY2(boxes->errors[0].startsWith("The file " + answers->path + " could not be written"),
-                 qPrintable(boxes->errors[0]));
+        answers->printPath = files->filePath("range.pdf");
+        answers->fromPage = 5;
+        answers->toPage = 6;
+        window->Print->trigger();
+        QCOMPARE(boxes->errors, QStringList{"The report has 2 pages: pages 5 to 6 are not in it."});
+        answers->fromPage = answers->toPage = 3;
+        window->Print->trigger();
+        QCOMPARE(boxes->errors.last(), QString("The report has 2 pages: page 3 is not in it."));
+        QCOMPARE(faulty::filesIn(files->path()), QStringList());
+        // A range that runs past the end prints the pages there are.
+        answers->fromPage = 2;
+        answers->toPage = 9;
+        window->Print->trigger();
+        QCOMPARE(boxes->errors.size(), 2);
+        QCOMPARE(pdfPageCount(answers->printPath), 1);
+    }
+
+    // A long export reports each page through the progress seam and stops at Cancel: the
+    // cancelled export leaves an old file byte for byte, and a new name no file at all.
+    void longExportShowsProgressAndCanBeCancelled() {
+        calculate("250000", "360", "6.5");
+        ScheduleWindow* window = openSchedule();
+        QVERIFY(window);
+        answers->path = files->filePath("whole.pdf");
+        window->ExportPdf->trigger();
+        QCOMPARE(boxes->errors, QStringList());
+        const int pages = pdfPageCount(answers->path);
+        QVERIFY2(pages > 5, qPrintable(QString::number(pages)));
+        QCOMPARE(progress->steps, QList<int>{pages});
+        QCOMPARE(progress->labels,
+                 QStringList{QStringLiteral("Writing the schedule's %1 pages…").arg(pages)});
+        QList<int> every;
+        for (int page = 0; page < pages; ++page)
+            every << page;
+        QCOMPARE(progress->done, every);
+        QCOMPARE(progress->open, 0);
+
+        progress->cancelAt = 3;
+        const QByteArray old = faulty::fileBytes(answers->path);
+        window->ExportPdf->trigger();
+        QCOMPARE(progress->done, (QList<int>{0, 1, 2, 3}));
+        QCOMPARE(progress->open, 0);
+        QCOMPARE(faulty::fileBytes(answers->path), old);
+        answers->path = files->filePath("cancelled.pdf");
+        window->ExportPdf->trigger();
+        answers->printPath = files->filePath("cancelled print.pdf");
+        window->Print->trigger();
+        QCOMPARE(faulty::filesIn(files->path()), QStringList{"whole.pdf"});
+        QCOMPARE(boxes->errors, QStringList());
     }
 
     // A 30-year loan: page 1 holds the figures and the charts; the 360 rows follow, each
@@ -243,6 +400,15 @@ private slots:
         const QList<QStringList> pages = pdfPages(path);
         QCOMPARE(pages.size(), 2);
         QCOMPARE(pages[1].first(), kHeader);
+
+        // The page's margins are the export's, 15 mm (42.5 pt), not the printer's own.
+        answers = std::make_unique<FileAnswers>();
+        answers->path = files->filePath("exported.pdf");
+        window->ExportPdf->trigger();
+        const double margin = 15 / 25.4 * 72;
+        QVERIFY2(std::abs(firstWordLeft(path) - margin) < 1,
+                 qPrintable(QString::number(firstWordLeft(path))));
+        QCOMPARE(firstWordLeft(answers->path), firstWordLeft(path));
     }
 
     // Copy takes the selected rows, or all of them, as tab-separated lines under the
@@ -284,6 +450,7 @@ private slots:
 
 private:
     std::unique_ptr<FileAnswers> answers;
+    std::unique_ptr<ProgressRecorder> progress; // no progress box is ever shown
     std::unique_ptr<QTemporaryDir> files;
 };
 

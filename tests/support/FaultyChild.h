@@ -14,6 +14,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +29,9 @@ inline QString runInChild(const std::function<QString()>& body) {
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(channel[0]);
+        // A child that hangs (a forked process has none of its parent's threads) ends
+        // instead of holding the test forever.
+        ::alarm(120);
         QByteArray answer;
         try {
             answer = body().toUtf8();

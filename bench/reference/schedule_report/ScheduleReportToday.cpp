@@ -1,0 +1,207 @@
+// Verbatim copy of src/Schedule/ScheduleReport.cpp before the page cache; see the header.
+#include "reference/schedule_report/ScheduleReportToday.h"
+
+#include "Schedule/ScheduleTable.h"
+
+#include <QChart>
+#include <QFontMetricsF>
+#include <QGraphicsScene>
+#include <QPagedPaintDevice>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace schedule_report_today {
+namespace {
+
+// The painter works in points (1/72 inch) whatever the device's resolution, and the
+// fonts are sized in pixels of that scaled painter, so a size of 9 reads as 9 points on
+// a PDF writer's 1200 dpi and on a printer's 600 alike.
+QFont reportFont(int points, bool bold = false) {
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(points);
+    font.setBold(bold);
+    return font;
+}
+
+constexpr double kGap = 6;         // between blocks, points
+constexpr double kCellPadding = 5; // inside a table cell, points
+
+struct TableLayout {
+    QFont font = reportFont(8);
+    QFont headerFont = reportFont(8, true);
+    std::vector<double> widths; // per column, points, adding up to the page width
+    double rowHeight = 0;
+    int rowsPerPage = 1;
+};
+
+// Column widths from the longest text of each column (by character count, then measured:
+// a long schedule has tens of thousands of rows), spread to the page's width.
+TableLayout layoutTable(const ScheduleTable& table, double width, double height,
+                        double footerHeight) {
+    TableLayout layout;
+    const QFontMetricsF metrics(layout.font);
+    const QFontMetricsF headerMetrics(layout.headerFont);
+    const QStringList titles = table.columnTitles();
+    const int rows = table.rowCount();
+    // Row by row, as the models keep the texts of the row last asked for.
+    std::vector<int> longest(titles.size(), 0);
+    std::vector<QString> longestText(titles.size());
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < titles.size(); ++column) {
+            const QString text = table.cellText(row, column);
+            if (text.size() > longest[column]) {
+                longest[column] = static_cast<int>(text.size());
+                longestText[column] = text;
+            }
+        }
+    double needed = 0;
+    for (int column = 0; column < titles.size(); ++column) {
+        const double w = std::max(metrics.horizontalAdvance(longestText[column]),
+                                  headerMetrics.horizontalAdvance(titles[column])) +
+                         2 * kCellPadding;
+        layout.widths.push_back(w);
+        needed += w;
+    }
+    const double spread = needed > 0 ? width / needed : 1;
+    for (double& w : layout.widths)
+        w *= spread;
+    layout.rowHeight = std::ceil(metrics.height() * 1.3);
+    const double body = height - footerHeight - layout.rowHeight; // less the header row
+    layout.rowsPerPage = std::max(1, static_cast<int>(body / layout.rowHeight));
+    return layout;
+}
+
+void drawRow(QPainter& painter, const TableLayout& layout, double y, const ScheduleTable& table,
+             const QStringList& texts) {
+    double x = 0;
+    for (int column = 0; column < texts.size(); ++column) {
+        const QRectF cell(x + kCellPadding, y, layout.widths[column] - 2 * kCellPadding,
+                          layout.rowHeight);
+        const Qt::Alignment horizontal = table.isNumeric(column) ? Qt::AlignRight : Qt::AlignLeft;
+        painter.drawText(cell, horizontal | Qt::AlignVCenter, texts[column]);
+        x += layout.widths[column];
+    }
+}
+
+// Caption and value lines under a bold heading; returns the y below them.
+double drawLines(QPainter& painter, double y, double width, const QString& heading,
+                 const ReportFigures::Lines& lines) {
+    painter.setFont(reportFont(11, true));
+    const double headingHeight = QFontMetricsF(painter.font()).height();
+    painter.drawText(QRectF(0, y, width, headingHeight), Qt::AlignLeft | Qt::AlignVCenter, heading);
+    y += headingHeight + 2;
+    const QFont font = reportFont(9);
+    painter.setFont(font);
+    const QFontMetricsF metrics(font);
+    double captionWidth = 0;
+    for (const auto& line : lines)
+        captionWidth = std::max(captionWidth, metrics.horizontalAdvance(line.first));
+    const double lineHeight = std::ceil(metrics.height() * 1.2);
+    for (const auto& [caption, value] : lines) {
+        painter.drawText(QRectF(0, y, captionWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                         caption);
+        painter.drawText(QRectF(captionWidth + 12, y, width - captionWidth - 12, lineHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter, value);
+        y += lineHeight;
+    }
+    return y + kGap;
+}
+
+void drawChart(QPainter& painter, QChart* chart, const QRectF& target) {
+    // A chart draws itself as a graphics item: lay it out at a screen-like size and let
+    // the scene scale it into the target, so its fonts keep their proportions.
+    QGraphicsScene scene;
+    scene.addItem(chart);
+    const QSizeF size(720, 720 * target.height() / target.width());
+    chart->setGeometry(QRectF(QPointF(0, 0), size));
+    scene.setSceneRect(QRectF(QPointF(0, 0), size));
+    scene.render(&painter, target, QRectF(QPointF(0, 0), size), Qt::KeepAspectRatio);
+    scene.removeItem(chart);
+}
+
+} // namespace
+
+int paintScheduleReport(QPagedPaintDevice& device, const ReportFigures& figures,
+                        const std::vector<QChart*>& charts, const ScheduleTable& table,
+                        int fromPage, int toPage) {
+    QPainter painter;
+    if (!painter.begin(&device))
+        return 0;
+    const double scale = device.logicalDpiX() / 72.0;
+    painter.scale(scale, device.logicalDpiY() / 72.0);
+    const double width = device.width() / scale;
+    const double height = device.height() * 72.0 / device.logicalDpiY();
+
+    const QFont footerFont = reportFont(8);
+    const double footerHeight = QFontMetricsF(footerFont).height() + kGap;
+    const TableLayout layout = layoutTable(table, width, height, footerHeight);
+    const int rows = table.rowCount();
+    const int tablePages = (rows + layout.rowsPerPage - 1) / layout.rowsPerPage;
+    const int pages = 1 + tablePages;
+
+    auto footer = [&](int page) {
+        painter.setFont(footerFont);
+        painter.drawText(QRectF(0, height - footerHeight + kGap, width, footerHeight - kGap),
+                         Qt::AlignHCenter | Qt::AlignVCenter,
+                         QStringLiteral("Page %1 of %2").arg(page).arg(pages));
+    };
+
+    // Page 1: title, inputs, totals, charts.
+    auto firstPage = [&] {
+        painter.setFont(reportFont(16, true));
+        const double titleHeight = QFontMetricsF(painter.font()).height();
+        painter.drawText(QRectF(0, 0, width, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                         figures.title);
+        double y = titleHeight + 2 * kGap;
+        y = drawLines(painter, y, width, QStringLiteral("Inputs"), figures.inputs);
+        y = drawLines(painter, y, width, QStringLiteral("Totals"), figures.totals);
+        if (!charts.empty()) {
+            const double room = height - footerHeight - y;
+            const double each = room / static_cast<double>(charts.size());
+            for (QChart* chart : charts) {
+                if (each > 40)
+                    drawChart(painter, chart, QRectF(0, y, width, each - kGap));
+                y += each;
+            }
+        }
+    };
+
+    // The table, its header at the top of every page.
+    const QStringList titles = table.columnTitles();
+    auto tablePage = [&](int page) {
+        painter.setFont(layout.headerFont);
+        drawRow(painter, layout, 0, table, titles);
+        painter.drawLine(QPointF(0, layout.rowHeight), QPointF(width, layout.rowHeight));
+        painter.setFont(layout.font);
+        const int first = page * layout.rowsPerPage;
+        const int last = std::min(rows, first + layout.rowsPerPage);
+        double rowY = layout.rowHeight;
+        QStringList texts;
+        for (int row = first; row < last; ++row, rowY += layout.rowHeight) {
+            texts.clear();
+            for (int column = 0; column < titles.size(); ++column)
+                texts << table.cellText(row, column);
+            drawRow(painter, layout, rowY, table, texts);
+        }
+    };
+
+    // Only the pages asked for; the first of them on the page the painter began.
+    const int last = toPage > 0 ? std::min(toPage, pages) : pages;
+    bool begun = false;
+    for (int page = std::max(fromPage, 1); page <= last; ++page) {
+        if (begun)
+            device.newPage();
+        begun = true;
+        if (page == 1)
+            firstPage();
+        else
+            tablePage(page - 2);
+        footer(page);
+    }
+    painter.end();
+    return pages;
+}
+} // namespace schedule_report_today
