@@ -31,6 +31,10 @@ PACKAGES=(
   cups cups-client cups-filters poppler-utils
   # running the window without a display (xvfb-run make run)
   xvfb xauth
+  # asking the X display whether it answers before the window starts
+  libxcb1-dev
+  # the quick print's jobs go to CUPS through libcups' job calls
+  libcups2-dev
   # checks of the desktop entry, metainfo and man pages; the Debian package
   # (dpkg-shlibdeps computes its dependencies, CPack needs file for that)
   desktop-file-utils appstream groff-base dpkg-dev file
