@@ -14,7 +14,7 @@ BENCH_DIR ?= build-bench
 SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZERS ?= number_text json_request grid_file
+FUZZERS ?= number_text json_request grid_file schedule
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 

@@ -5,6 +5,8 @@
 #include "SortGrid/SortGrid.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -44,8 +46,21 @@ bool blank(TSortGrid& grid) {
 
 } // namespace
 
+// The grid posts events as it works (repaints, layout requests, deferred deletes); with
+// no event loop running they would pile up run after run, so each run ends by handling
+// them, and the harness's memory stays flat however long it runs.
+namespace {
+struct PostedEventsHandled {
+    ~PostedEventsHandled() {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Fixture& f = fixture();
+    const PostedEventsHandled handled;
     TSortGrid& grid = *f.grid;
     if (size == 0)
         return 0;

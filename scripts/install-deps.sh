@@ -30,6 +30,10 @@ RUN_PACKAGES=(
   xdg-utils
   # running the window without a display (xvfb-run -a make run)
   xvfb xauth
+  # asking the X display whether it answers before the window starts
+  libxcb1-dev
+  # the quick print's jobs go to CUPS through libcups' job calls
+  libcups2-dev
 )
 
 # Only for `make test`, `make test-long`, `make bench`, `make fuzz` and `make package`.

@@ -1,13 +1,15 @@
 #include "Unit3/QuickPrint.h"
 
+#include "Shared/SafeFile.h"
+#include "Unit3/CupsJob.h"
 #include "Unit3/QuickPrintPage.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
-
-#include <dlfcn.h>
 
 #include <memory>
 #include <string>
@@ -25,95 +27,86 @@ std::string quoted(const QString& name) {
 // a file that is written.
 struct JobWords {
     std::string cannotStart;
-    std::string cannotComplete;
-    std::string abandoned;
+    std::string notDrawn;
 };
 
 JobWords wordsFor(const QPrinter& printer) {
     if (printer.outputFormat() == QPrinter::PdfFormat) {
         const std::string file = quoted(printer.outputFileName());
         return {"The PDF file " + file + " could not be written",
-                "The PDF file " + file + " could not be completed",
-                "The PDF file " + file + " could not be drawn and was removed"};
+                "The page could not be drawn; the PDF file " + file + " was not written"};
     }
     const std::string name = quoted(printer.printerName());
     return {"The printer " + name + " could not start the print job",
-            "The print job on " + name + " could not be completed",
-            "The print job on " + name + " failed and was abandoned"};
+            "The page could not be drawn; nothing was sent to the printer " + name};
 }
 
-// Qt's CUPS printing cannot abandon a job once begun: its abort() refuses, and
-// ending the painter closes the spool file and hands it to the scheduler with
-// cupsPrintFile(), on this thread, through libcups' default connection. For as long
-// as one of these lives, that connection points at a socket that does not exist,
-// so the hand-over fails, no job is created, and Qt removes the spool file as it
-// does after every job. The setting is libcups' per-thread server choice, so no
-// other thread's printing is affected, and it is put back at once.
-class CupsSubmissionBlock {
-public:
-    CupsSubmissionBlock() {
-        // Only the copy of libcups that Qt's print support has already loaded matters.
-        m_library = dlopen("libcups.so.2", RTLD_LAZY | RTLD_NOLOAD);
-        if (!m_library)
-            return;
-        const auto server = reinterpret_cast<const char* (*)()>(dlsym(m_library, "cupsServer"));
-        m_setServer = reinterpret_cast<void (*)(const char*)>(dlsym(m_library, "cupsSetServer"));
-        if (!server || !m_setServer)
-            return;
-        m_saved = server();
-        m_setServer("/nonexistent/pelmora-abandoned-print-job.sock");
-        m_active = true;
-    }
-    ~CupsSubmissionBlock() {
-        if (m_active)
-            m_setServer(m_saved.c_str());
-        if (m_library)
-            dlclose(m_library);
-    }
-    CupsSubmissionBlock(const CupsSubmissionBlock&) = delete;
-    CupsSubmissionBlock& operator=(const CupsSubmissionBlock&) = delete;
-
-    bool active() const { return m_active; }
-
-private:
-    void* m_library = nullptr;
-    void (*m_setServer)(const char*) = nullptr;
-    std::string m_saved;
-    bool m_active = false;
-};
-
-struct KeptJob {
-    std::unique_ptr<QPrinter> printer;
-    std::unique_ptr<QPainter> painter;
-};
-
-// Jobs that could be neither abandoned nor ended unsent, kept unended to the end of
-// the run so that their page never comes out. Neither Qt's CUPS printing nor its
-// PDF output ends up here; only a print system that refuses abort() and does not
-// go through libcups would.
-std::vector<KeptJob>& keptJobs() {
-    static std::vector<KeptJob> jobs;
-    return jobs;
+QString jobTitle(const QPrinter& printer) {
+    return printer.docName().isEmpty() ? QStringLiteral("Pelmora result") : printer.docName();
 }
 
-// Stops a begun job without its page coming out, and frees it where that is possible.
-void abandon(std::unique_ptr<QPrinter> printer, std::unique_ptr<QPainter> painter) {
-    if (printer->abort()) {
-        painter->end();
-        return;
+// The page as a finished one-page PDF in memory, on the printer's page layout and at
+// kReportDpi, the way Qt's own printing renders it before handing it to CUPS.
+QByteArray paintedPage(const QPrinter& printer, const std::function<void(QPainter&)>& drawPage,
+                       const JobWords& words) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setTitle(jobTitle(printer));
+    writer.setCreator(QStringLiteral("Pelmora"));
+    writer.setPageLayout(printer.pageLayout());
+    writer.setResolution(kReportDpi);
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw PrintError(words.cannotStart);
+    try {
+        drawPage(painter);
+    } catch (...) {
+        painter.end();
+        throw PrintError(words.notDrawn);
     }
-    if (printer->outputFormat() == QPrinter::PdfFormat) {
-        // A file, not a queue: end it and remove the half-drawn page.
-        painter->end();
-        QFile::remove(printer->outputFileName());
-        return;
+    if (!painter.end())
+        throw PrintError(words.notDrawn);
+    return bytes;
+}
+
+// What the printer was set up with, as Qt's CUPS printing passes it to the scheduler:
+// the paper, copies and collation, the sides, the orientation, and the options chosen
+// in the print dialog's printer properties.
+std::vector<CupsOption> jobOptions(QPrinter& printer) {
+    std::vector<CupsOption> options;
+    options.emplace_back("media", printer.pageLayout().pageSize().key().toStdString());
+    if (printer.copyCount() > 1) {
+        options.emplace_back("copies", std::to_string(printer.copyCount()));
+        if (printer.collateCopies())
+            options.emplace_back("Collate", "True");
     }
-    const CupsSubmissionBlock block;
-    if (block.active()) {
-        painter->end();
-        return;
+    switch (printer.duplex()) {
+    case QPrinter::DuplexNone:
+        options.emplace_back("sides", "one-sided");
+        break;
+    case QPrinter::DuplexAuto:
+        options.emplace_back("sides", printer.pageLayout().orientation() == QPageLayout::Portrait
+                                          ? "two-sided-long-edge"
+                                          : "two-sided-short-edge");
+        break;
+    case QPrinter::DuplexLongSide:
+        options.emplace_back("sides", "two-sided-long-edge");
+        break;
+    case QPrinter::DuplexShortSide:
+        options.emplace_back("sides", "two-sided-short-edge");
+        break;
     }
-    keptJobs().push_back({std::move(printer), std::move(painter)});
+    if (printer.pageLayout().orientation() == QPageLayout::Landscape)
+        options.emplace_back("landscape", "");
+    // The print dialog's CUPS options live in the engine as name, value, name, ...
+    // under the first custom key.
+    const QStringList chosen =
+        printer.printEngine()->property(QPrintEngine::PPK_CustomBase).toStringList();
+    for (qsizetype i = 0; i + 1 < chosen.size(); i += 2)
+        options.emplace_back(chosen[i].toStdString(), chosen[i + 1].toStdString());
+    return options;
 }
 
 } // namespace
@@ -122,26 +115,16 @@ void printPage(std::unique_ptr<QPrinter> printer, const std::function<void(QPain
     const JobWords words = wordsFor(*printer);
     if (!printer->isValid())
         throw PrintError(words.cannotStart);
-    printer->setResolution(kReportDpi);
+    const QByteArray page = paintedPage(*printer, drawPage, words);
 
-    auto painter = std::make_unique<QPainter>();
-    if (!painter->begin(printer.get()))
-        throw PrintError(words.cannotStart);
-
-    bool drawn = false;
-    try {
-        drawPage(*painter);
-        drawn = printer->printerState() != QPrinter::Error;
-    } catch (...) {
-        // Reported below as the job's failure, once the job is out of the way.
-    }
-    if (drawn) {
-        if (!painter->end())
-            throw PrintError(words.cannotComplete);
+    if (printer->outputFormat() == QPrinter::PdfFormat) {
+        SafeFile file(printer->outputFileName());
+        file.write(page);
+        file.commit();
         return;
     }
-    abandon(std::move(printer), std::move(painter));
-    throw PrintError(words.abandoned);
+    submitCupsJob(printer->printerName().toStdString(), jobTitle(*printer).toStdString(),
+                  jobOptions(*printer), page);
 }
 
 void printOnDefaultPrinter(const std::function<void(QPainter&)>& drawPage) {

@@ -20,10 +20,14 @@ public:
 
 // Prints one page on `printer` (a printer queue or a PDF file, as set up by the
 // caller) at kReportDpi device units per inch, whatever resolution the printer
-// reports; drawPage paints it in those units. Throws PrintError when the job cannot
-// start (nothing is printed then), and when drawing fails after the job began: the
-// job is then abandoned, never sent or written half drawn, and its printer and
-// painter are freed.
+// reports; drawPage paints it in those units. The page is painted whole, on the
+// printer's page layout, before any job is begun, so a drawing that fails leaves
+// nothing to abandon: no job is created and no file is touched. A queue gets the
+// finished page through libcups' job calls (CupsJob.h), with the options chosen for
+// the printer; a PDF file is written whole or not at all. Throws PrintError when the
+// job cannot start, when the drawing fails, and when the queue refuses or fails the
+// job (the message names the printer and CUPS' reason); FileWriteError when the PDF
+// file cannot be written.
 void printPage(std::unique_ptr<QPrinter> printer, const std::function<void(QPainter&)>& drawPage);
 
 // printPage on the system's default printer, without a dialog. Throws PrintError

@@ -1,5 +1,7 @@
 #include "app/StartUp.h"
 
+#include "app/DisplayCheck.h"
+
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPixmap>
@@ -69,6 +71,15 @@ std::optional<int> settleCommandLine(int argc, const char* const* argv, std::ost
     if (!platformGiven && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) {
         err << "pelmora: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY "
                "is set); run it as 'xvfb-run pelmora', or use pelmora-calc without a window\n"
+            << std::flush;
+        return 1;
+    }
+    // A display that is named but does not answer (no server at DISPLAY=:57, a
+    // compositor gone from WAYLAND_DISPLAY) is the same dead end, said in one line before
+    // Qt could abort with its own advice.
+    if (const std::optional<std::string> reason = unansweredDisplay(argc, argv)) {
+        err << "pelmora: no display answers (" << *reason
+            << "); run it as 'xvfb-run pelmora', or use pelmora-calc without a window\n"
             << std::flush;
         return 1;
     }

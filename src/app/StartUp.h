@@ -19,8 +19,9 @@ QString version();
 // What the command line settles before any window or display exists: --help and
 // --version print to `out` and give status 0; with no display at all (neither DISPLAY
 // nor WAYLAND_DISPLAY, and no platform given by QT_QPA_PLATFORM or -platform) a
-// one-line message goes to `err` and the status is 1, instead of Qt's abort. Nothing
-// when the window may start.
+// one-line message goes to `err` and the status is 1, instead of Qt's abort; the same
+// for a display that is named but does not answer (DisplayCheck.h). Nothing when the
+// window may start.
 std::optional<int> settleCommandLine(int argc, const char* const* argv, std::ostream& out,
                                      std::ostream& err);
 

@@ -172,6 +172,14 @@ bool CupsServer::makeDefault(const QString& name, QString* error) {
     return run("lpadmin", {"-d", name}, error);
 }
 
+bool CupsServer::rejectJobs(const QString& name, const QString& reason, QString* error) {
+    return run("cupsreject", {"-r", reason, name}, error);
+}
+
+bool CupsServer::acceptJobs(const QString& name, QString* error) {
+    return run("cupsaccept", {name}, error);
+}
+
 bool CupsServer::waitUntilQueueEmpty(int timeoutMs) {
     QElapsedTimer waited;
     waited.start();

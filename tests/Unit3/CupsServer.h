@@ -27,6 +27,9 @@ public:
     bool addPdfQueue(const QString& name, QString* error);
     bool removeQueue(const QString& name, QString* error);
     bool makeDefault(const QString& name, QString* error);
+    // cupsreject with `reason`, and cupsaccept: the queue refuses new jobs, or takes them.
+    bool rejectJobs(const QString& name, const QString& reason, QString* error);
+    bool acceptJobs(const QString& name, QString* error);
 
     // Waits until no job is pending; false when the time ran out first.
     bool waitUntilQueueEmpty(int timeoutMs);

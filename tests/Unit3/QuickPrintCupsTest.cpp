@@ -350,10 +350,10 @@ TEST(QuickPrintOnCups, PrintDialogAndExportPlaceTheTextsAsTheQueuePrintsThem) {
     }
 }
 
-// A drawing that fails once the job has begun must not leave a half page in the
-// queue: the job is abandoned, the failure reported, and nothing of the job stays
-// behind, its spool file included; twice over, and the queue prints as before after.
-TEST(QuickPrintOnCups, AFailureWhileDrawingAbandonsTheJobAndFreesIt) {
+// The page is drawn whole before any job is begun: a drawing that fails leaves no
+// job in the queue and no spool file behind, twice over, and the queue prints as
+// before after.
+TEST(QuickPrintOnCups, AFailureWhileDrawingBeginsNoJob) {
     useQueueAsDefault();
     const int before = server->completedJobs(kQueue);
     const QStringList spooledBefore = spoolFiles();
@@ -365,7 +365,8 @@ TEST(QuickPrintOnCups, AFailureWhileDrawingAbandonsTheJobAndFreesIt) {
             });
             FAIL() << "a failed drawing reported success";
         } catch (const pelmora::PrintError& e) {
-            EXPECT_STREQ(e.what(), "The print job on \"pelmora-test\" failed and was abandoned");
+            EXPECT_STREQ(e.what(), "The page could not be drawn; nothing was sent to the printer "
+                                   "\"pelmora-test\"");
         }
         EXPECT_EQ(spoolFiles().join(' ').toStdString(), spooledBefore.join(' ').toStdString())
             << "attempt " << attempt << " left its spool file in "
@@ -378,7 +379,41 @@ TEST(QuickPrintOnCups, AFailureWhileDrawingAbandonsTheJobAndFreesIt) {
     EXPECT_FALSE(QFileInfo::exists(server->outputPath()));
 
     pelmora::printQuickPage(kValues);
-    EXPECT_FALSE(printedWords().empty()) << "the queue no longer prints after an abandoned job";
+    EXPECT_FALSE(printedWords().empty()) << "the queue no longer prints after a failed drawing";
+    EXPECT_EQ(server->completedJobs(kQueue), before + 1);
+}
+
+// A queue that refuses jobs (cupsreject): the quick print from the window ends in a
+// message naming the printer and the scheduler's reason, never in silence, and nothing
+// comes out; once the queue takes jobs again, the next quick print comes out.
+TEST(QuickPrintOnCups, ARejectingQueueIsReportedAndTheNextJobPrints) {
+    useQueueAsDefault();
+    QString error;
+    ASSERT_TRUE(server->rejectJobs(kQueue, "Out of paper in tray 2", &error))
+        << error.toStdString();
+    DialogRecorder boxes;
+    TForm1 form1;
+    TForm3 form3;
+    form1.setForms(&form3, nullptr);
+    form1.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form1));
+    QTest::mouseClick(form1.BitBtn1, Qt::LeftButton); // Calculate
+    ASSERT_TRUE(waitForCalculations(form1));
+    const int before = server->completedJobs(kQueue);
+
+    QTest::mouseClick(form1.SpeedButton1, Qt::LeftButton);
+    EXPECT_EQ(boxes.errors, QStringList{"The printer \"pelmora-test\" refused the print job: "
+                                        "Destination \"pelmora-test\" is not accepting jobs "
+                                        "(Out of paper in tray 2)."});
+    EXPECT_TRUE(server->waitUntilQueueEmpty(10000));
+    EXPECT_EQ(server->completedJobs(kQueue), before);
+    EXPECT_FALSE(QFileInfo::exists(server->outputPath()));
+
+    ASSERT_TRUE(server->acceptJobs(kQueue, &error)) << error.toStdString();
+    boxes.clear();
+    form1.Print1->trigger();
+    EXPECT_TRUE(boxes.errors.isEmpty()) << boxes.errors.join('|').toStdString();
+    EXPECT_FALSE(printedWords().empty()) << "the queue does not print once it takes jobs again";
     EXPECT_EQ(server->completedJobs(kQueue), before + 1);
 }
 

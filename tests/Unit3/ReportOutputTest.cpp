@@ -341,7 +341,8 @@ TEST(ReportPdfJob, AFailedDrawingLeavesNoPdf) {
         FAIL() << "a failed drawing reported success";
     } catch (const pelmora::PrintError& e) {
         EXPECT_EQ(std::string(e.what()),
-                  "The PDF file \"" + path.toStdString() + "\" could not be drawn and was removed");
+                  "The page could not be drawn; the PDF file \"" + path.toStdString() +
+                      "\" was not written");
     }
     EXPECT_FALSE(QFileInfo::exists(path));
 }

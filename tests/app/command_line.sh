@@ -53,4 +53,52 @@ if [ "$(wc -l <"$err")" -ne 1 ]; then
     failures=$((failures + 1))
 fi
 
+# A display that is named but does not answer is the same dead end: one line on stderr
+# naming the display and why, nothing on stdout, nothing from Qt, status 1.
+dead=57
+while [ -e "/tmp/.X11-unix/X$dead" ] || [ -e "/tmp/.X$dead-lock" ]; do dead=$((dead + 1)); done
+runtime=$(mktemp -d)
+trap 'rm -f "$out" "$err"; rm -rf "$runtime"' EXIT
+# A socket file whose compositor has gone: bound, then closed.
+python3 -c 'import socket, sys; s = socket.socket(socket.AF_UNIX); s.bind(sys.argv[1]); s.close()' \
+    "$runtime/wayland-gone"
+dead_x="X display ':$dead': no X server answers there"
+tail_re="\); run it as 'xvfb-run pelmora', or use pelmora-calc without a window\$"
+run "an X display that does not answer" 1 "" "^pelmora: no display answers \($dead_x$tail_re" \
+    DISPLAY=:$dead --
+run "X asked for by name" 1 "" "^pelmora: no display answers \($dead_x$tail_re" \
+    DISPLAY=:$dead QT_QPA_PLATFORM=xcb --
+run "X named by -display" 1 "" "^pelmora: no display answers \($dead_x$tail_re" \
+    DISPLAY=:0 -- -display :$dead
+run "a Wayland socket that is not there" 1 "" \
+    "^pelmora: no display answers \(Wayland display '$runtime/wayland-$dead': No such file or directory$tail_re" \
+    QT_QPA_PLATFORM=wayland XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=wayland-$dead --
+run "a Wayland compositor that has gone" 1 "" \
+    "^pelmora: no display answers \(Wayland display '$runtime/wayland-gone': Connection refused$tail_re" \
+    QT_QPA_PLATFORM=wayland XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=wayland-gone --
+run "a Wayland session falls back to X" 1 "" \
+    "^pelmora: no display answers \(Wayland display '$runtime/wayland-gone': Connection refused; $dead_x$tail_re" \
+    XDG_SESSION_TYPE=wayland XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=wayland-gone DISPLAY=:$dead --
+run "a platform that needs no display" 2 "" "^pelmora: unknown option '--bogus'" \
+    DISPLAY=:$dead QT_QPA_PLATFORM=offscreen -- --bogus
+env -i PATH="$PATH" DISPLAY=:$dead "$pelmora" >"$out" 2>"$err"
+if [ "$(wc -l <"$err")" -ne 1 ] || [ -s "$out" ]; then
+    echo "FAIL the message for a display that does not answer is not one line on stderr alone:"
+    cat "$out" "$err"
+    failures=$((failures + 1))
+fi
+
+# A display that answers passes the check: Qt starts on it and then refuses the option.
+if command -v xvfb-run >/dev/null; then
+    xvfb-run -a sh -c 'exec env -i PATH="$PATH" DISPLAY="$DISPLAY" XAUTHORITY="$XAUTHORITY" "$0" --bogus' \
+        "$pelmora" >"$out" 2>"$err"
+    got=$?
+    if [ "$got" -eq 2 ] && grep -q "^pelmora: unknown option '--bogus'" "$err"; then
+        echo "PASS a live X display"
+    else
+        echo "FAIL a live X display: status $got"; cat "$out" "$err"
+        failures=$((failures + 1))
+    fi
+fi
+
 [ "$failures" -eq 0 ] || { echo "$failures failed"; exit 1; }
