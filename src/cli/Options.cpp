@@ -52,7 +52,9 @@ Calculate does in the main window, and prints the thirteen figures of the summar
 Numbers are texts as the window's fields hold them: no thousands separator, the
 decimal separator as above. Notices and errors go to standard error, each message
 beginning with "pelmora-calc: ". Exit status: 0 done (also after a notice), 1 the
-calculation stopped with an error, 2 bad options.
+calculation stopped with an error, 2 bad options. Output that cannot be written in
+full (a full disk, a file size limit) ends with "pelmora-calc: write error: <reason>"
+and exit status 1; a reader that closes the pipe ends the run quietly.
 
 JSON Lines (--json): one request object per line, one response object per line,
 flushed after each. The calculation state carries over from request to request.
