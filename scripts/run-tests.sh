@@ -42,7 +42,7 @@ for test in "${skipped[@]}"; do
     if [ "$known" = yes ]; then
         echo "skipped (known unsupported in CI): $test"
     else
-        echo "skipped: $test"
+        echo "skipped or not run: $test"
         unexpected+=("$test")
     fi
 done
