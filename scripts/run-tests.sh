@@ -29,7 +29,7 @@ mapfile -t skipped < <(awk '
         name = substr($0, RSTART + 16, RLENGTH - 17)
         if ($0 ~ /status="(notrun|disabled)"/) print name
     }
-    name != "" && (/\[  SKIPPED \]/ || /^SKIP   : /) { print name; name = "" }
+    name != "" && (/\[  SKIPPED \]/ || /(^|>)SKIP   : /) { print name; name = "" }
     /<\/testcase>/ { name = "" }
 ' "$report" | LC_ALL=C sort -u)
 
@@ -42,7 +42,7 @@ for test in "${skipped[@]}"; do
     if [ "$known" = yes ]; then
         echo "skipped (known unsupported in CI): $test"
     else
-        echo "skipped: $test"
+        echo "skipped or not run: $test"
         unexpected+=("$test")
     fi
 done

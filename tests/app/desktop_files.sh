@@ -30,12 +30,13 @@ grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo has no
 [ -f "$source_dir/src/app/$app_id.svg" ] || fail "no icon $app_id.svg"
 
 # Docks group a window with the launcher whose StartupWMClass names the class part of
-# the window's WM_CLASS; read the class off the real main window in a virtual display.
+# the window's WM_CLASS; read the class off the real main window in a virtual display
+# (on xcb, whatever platform the other tests run on).
 wm_class=$(grep '^StartupWMClass=' "$desktop" | cut -d= -f2-)
 window=$(xvfb-run -a bash -c '
-    "$1" & pid=$!
+    QT_QPA_PLATFORM=xcb "$1" & pid=$!
     for _ in $(seq 1 600); do
-        line=$(xwininfo -root -tree | grep -m1 "\"Pelmora")
+        line=$(xwininfo -root -tree | grep -m1 "\"Pelmora[^\"]*\": (\"")
         [ -n "$line" ] && break
         sleep 0.1
     done

@@ -270,8 +270,8 @@ TEST(JsonProtocol, NamingTheModeEmptiesItsOutputFieldAndTheTotalsFirst) {
     // emptied before the calculation, so a search that finds nothing answers with an
     // empty field and the notice, never with a text of the request or the start texts.
     const char* kNoRate = "Interest Rate value is out of range (0%-100%)";
-    const std::string grid = gridJson({"9", "10", "11", "12", "13"},
-                                      {"857.57", "867.57", "877.57", "887.57", "897.57"});
+    const std::string grid =
+        gridJson({"9", "10", "11", "12", "13"}, {"857.57", "867.57", "877.57", "887.57", "897.57"});
     struct Case {
         std::string label;
         std::string request;
@@ -297,12 +297,14 @@ TEST(JsonProtocol, NamingTheModeEmptiesItsOutputFieldAndTheTotalsFirst) {
          {{"rat", ""}}},
         {"table with a mode: the output field and totals emptied, the grid from the request",
          R"({"op":"table","mode":"loan","fields":{"loan":"5","tap":"1","ip":"2","tot":"3"},)"
-         R"("figures":{"Frequency":12,"Periods":360},"grid":)" + grid + "}",
+         R"("figures":{"Frequency":12,"Periods":360},"grid":)" +
+             grid + "}",
          {},
          {{"loan", ""}, {"tap", ""}, {"ip", ""}, {"tot", ""}}},
         {"table without a mode: nothing emptied",
          R"({"op":"table","fields":{"loan":"5","tot":"3"},)"
-         R"("figures":{"Frequency":12,"Periods":360},"grid":)" + grid + "}",
+         R"("figures":{"Frequency":12,"Periods":360},"grid":)" +
+             grid + "}",
          {},
          {{"loan", "5"}, {"tot", "3"}}},
     };
