@@ -54,6 +54,7 @@ protected:
         retype(form->per, periods);
         retype(form->rat, rate);
         QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        settle(); // the calculation ends in a queued call; the main window waits for it
     }
 
     ScheduleWindow* openSchedule() {
