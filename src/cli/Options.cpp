@@ -142,6 +142,13 @@ Options parseOptions(int argc, const char* const* argv) {
         auto textOption = [&](std::optional<std::string>& target) {
             target = value();
             anyCalculationOption = true;
+            options.schedule.given.emplace_back(name, *target);
+        };
+        // The file names after --compare or --break-even, up to the next option.
+        auto files = [&](std::vector<std::string>& target) {
+            flag();
+            while (i + 1 < argc && std::string_view(argv[i + 1]).substr(0, 2) != "--")
+                target.emplace_back(argv[++i]);
         };
 
         if (name == "--help") {
@@ -180,6 +187,7 @@ Options parseOptions(int argc, const char* const* argv) {
             if (calculation.frequency == nullptr)
                 throw UsageError("unknown frequency '" + frequency + "'");
             anyCalculationOption = true;
+            options.schedule.given.emplace_back(name, calculation.frequency->frek);
         } else if (name == "--loan") {
             textOption(calculation.loan);
         } else if (name == "--periods") {
@@ -195,8 +203,22 @@ Options parseOptions(int argc, const char* const* argv) {
         } else if (name == "--schedule") {
             flag();
             options.schedule.requested = true;
+        } else if (name == "--file") {
+            options.schedule.file = value();
+            options.schedule.anyOption = true;
+        } else if (name == "--compare") {
+            files(options.compareFiles);
+            if (options.compareFiles.size() < 2 || options.compareFiles.size() > 4)
+                throw UsageError("--compare takes two to four loan files");
+        } else if (name == "--break-even") {
+            files(options.breakEvenFiles);
+            if (options.breakEvenFiles.size() != 2)
+                throw UsageError("--break-even takes two loan files: the old loan, then the new");
         } else if (isScheduleOption(name)) {
-            addScheduleOption(options.schedule, name, value());
+            const std::string given = value();
+            addScheduleOption(options.schedule, name, given);
+            if (name != "--format")
+                options.schedule.given.emplace_back(name, given);
         } else {
             throw UsageError("unknown option '" + name + "'");
         }

@@ -38,9 +38,9 @@ struct BreakEven {
     Money oldInterestLeft = 0; // the old loan's interest from the date on
     Money newInterest = 0;     // the new loan's whole interest
     Money newFees = 0;
-    Money savingPerPayment = 0; // old regular payment - new regular payment
+    Money savingPerPayment = 0;          // old regular payment - new regular payment
     std::optional<int> breakEvenPayment; // none: it never breaks even
-    Money lifetimeSaving = 0; // oldInterestLeft - newInterest - newFees; negative a loss
+    Money lifetimeSaving = 0;            // oldInterestLeft - newInterest - newFees; negative a loss
     Schedule newSchedule;
 };
 

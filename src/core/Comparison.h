@@ -32,8 +32,8 @@ enum class ComparisonRow {
 };
 
 inline constexpr std::array<ComparisonRow, 7> kComparisonRows{
-    ComparisonRow::RegularPayment, ComparisonRow::Payments,  ComparisonRow::PayoffDate,
-    ComparisonRow::TotalInterest,  ComparisonRow::TotalPaid, ComparisonRow::Fees,
+    ComparisonRow::RegularPayment,   ComparisonRow::Payments,  ComparisonRow::PayoffDate,
+    ComparisonRow::TotalInterest,    ComparisonRow::TotalPaid, ComparisonRow::Fees,
     ComparisonRow::TotalCostOfCredit};
 
 enum class FigureKind { Money, Count, Date };

@@ -41,9 +41,8 @@ std::string amountProblem(std::string_view text, const char* what) {
 
 // A whole number from 1 to `most`, digits only.
 std::string countProblem(std::string_view text, int most, const char* what) {
-    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) {
-            return c >= '0' && c <= '9';
-        }))
+    if (text.empty() ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return quotedText(text) + " is not a whole number";
     if (text.size() > 9 || std::stoi(std::string(text)) < 1 || std::stoi(std::string(text)) > most)
         return std::string(what) + " must be from 1 to " + std::to_string(most) + ", not " +
@@ -129,18 +128,23 @@ std::string checkLump(std::string_view text) {
     return amountProblem(text.substr(equals + 1), "The one-off extra");
 }
 
+std::string checkFee(std::string_view text) {
+    return amountProblem(text, "A fee");
+}
+
 // The one table of inputs. A key added to the op "schedule" is one row here: its key,
 // whether it repeats, whether it is one of the op's fields, its option and its check.
 constexpr LoanInputKey kKeys[] = {
-    {"loan", LoanInputForm::Text, true, "--loan", checkLoan},
-    {"per", LoanInputForm::Text, true, "--periods", checkPayments},
-    {"rat", LoanInputForm::Text, true, "--rate", checkRate},
-    {"pmt", LoanInputForm::Text, true, "--payment", checkPayment},
-    {"frek", LoanInputForm::Text, true, "--frequency", checkFrequency},
-    {"loan_date", LoanInputForm::Text, false, "--loan-date", checkDate},
-    {"timing", LoanInputForm::Text, false, "--timing", checkTiming},
-    {"extra", LoanInputForm::Text, false, "--extra", checkExtra},
-    {"lumps", LoanInputForm::TextList, false, "--lump", checkLump},
+    {"loan", LoanInputForm::Text, LoanInputPlace::Field, "--loan", checkLoan},
+    {"per", LoanInputForm::Text, LoanInputPlace::Field, "--periods", checkPayments},
+    {"rat", LoanInputForm::Text, LoanInputPlace::Field, "--rate", checkRate},
+    {"pmt", LoanInputForm::Text, LoanInputPlace::Field, "--payment", checkPayment},
+    {"frek", LoanInputForm::Text, LoanInputPlace::Field, "--frequency", checkFrequency},
+    {"loan_date", LoanInputForm::Text, LoanInputPlace::Key, "--loan-date", checkDate},
+    {"timing", LoanInputForm::Text, LoanInputPlace::Key, "--timing", checkTiming},
+    {"extra", LoanInputForm::Text, LoanInputPlace::Key, "--extra", checkExtra},
+    {"lumps", LoanInputForm::TextList, LoanInputPlace::Key, "--lump", checkLump},
+    {"fees", LoanInputForm::TextList, LoanInputPlace::Beside, "--fee", checkFee},
 };
 
 std::string inputProblem(const std::string& key, const std::string& problem) {
@@ -169,8 +173,8 @@ ReadLoanInputs inputsFrom(const ordered_json& object) {
         }
         if (row->form == LoanInputForm::Text) {
             if (!value.is_string())
-                throw LoanFileError(inputProblem(key, std::string("it must be a text, not ") +
-                                                          value.type_name()));
+                throw LoanFileError(
+                    inputProblem(key, std::string("it must be a text, not ") + value.type_name()));
             const auto& text = value.get_ref<const std::string&>();
             if (std::string problem = row->check(text); !problem.empty())
                 throw LoanFileError(inputProblem(key, problem));
@@ -293,8 +297,7 @@ std::string writeLoanFile(const LoanFile& file) {
         const auto found = file.inputs.find(row.key);
         if (found == file.inputs.end())
             continue;
-        std::visit([&](const auto& value) { inputs[std::string(row.key)] = value; },
-                   found->second);
+        std::visit([&](const auto& value) { inputs[std::string(row.key)] = value; }, found->second);
     }
     ordered_json document = ordered_json::object();
     document["format"] = kLoanFileFormat;
@@ -315,12 +318,24 @@ std::string scheduleRequestLine(const LoanInputs& inputs) {
         const auto found = inputs.find(row.key);
         if (found == inputs.end())
             continue;
-        ordered_json& target = row.field ? fields[std::string(row.key)]
-                                         : request[std::string(row.key)];
+        if (row.place == LoanInputPlace::Beside)
+            continue;
+        ordered_json& target = row.place == LoanInputPlace::Field ? fields[std::string(row.key)]
+                                                                  : request[std::string(row.key)];
         std::visit([&](const auto& value) { target = value; }, found->second);
     }
     request["fields"] = std::move(fields);
     return request.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+}
+
+Money upfrontFees(const LoanInputs& inputs) {
+    const auto found = inputs.find("fees");
+    Money total = 0;
+    if (found != inputs.end())
+        for (const std::string& fee : std::get<std::vector<std::string>>(found->second))
+            if (__builtin_add_overflow(total, parseMoney(fee, '.'), &total))
+                throw CalcError("The fees add up to more than the cents can hold");
+    return total;
 }
 
 } // namespace pelmora

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CalcError.h"
+#include "ScheduleMoney.h"
 
 #include <cstddef>
 #include <map>
@@ -37,10 +38,16 @@ enum class LoanInputForm {
     TextList, // a list of texts: the op takes it as a list, the command line repeats it
 };
 
+enum class LoanInputPlace {
+    Field,  // one of the op's "fields"
+    Key,    // a key of the op beside its fields
+    Beside, // not the schedule's: read by the comparison and the break-even (upfront fees)
+};
+
 struct LoanInputKey {
-    std::string_view key;    // in the file and in the op "schedule"
+    std::string_view key; // in the file and in the op "schedule"
     LoanInputForm form;
-    bool field;              // one of the op's "fields" rather than a key of its own
+    LoanInputPlace place;
     std::string_view option; // pelmora-calc --schedule's option for the same input
     // The problem of a text for this key ("" when it is in range); an empty text of a
     // field is accepted, as an empty field of the window is.
@@ -85,8 +92,13 @@ ReadLoanFile readLoanFileAt(const std::string& path);
 // The file's bytes: the keys in a fixed order, two-space indents, a final newline.
 std::string writeLoanFile(const LoanFile& file);
 
-// The inputs as one request line of the JSON Lines op "schedule".
+// The inputs as one request line of the JSON Lines op "schedule" (the inputs placed
+// Beside left out).
 std::string scheduleRequestLine(const LoanInputs& inputs);
+
+// The upfront fees of "fees", added up; 0 without them. The texts must have passed the
+// key's check (readLoanFile, readLoanInputs); throws CalcError otherwise.
+Money upfrontFees(const LoanInputs& inputs);
 
 // One inputs object given as JSON text (the op "compare" takes a list of them), read
 // and checked as a loan file's "inputs" are: refused with LoanFileError, unknown keys

@@ -57,7 +57,8 @@ TEST(BreakEven, MatchesTheIndependentComputation) {
         EXPECT_EQ(formatMoney(result.savingPerPayment), c.savingPerPayment);
         EXPECT_EQ(result.breakEvenPayment.value_or(0), c.breakEvenPayment);
         EXPECT_EQ(formatMoney(result.lifetimeSaving), c.lifetimeSaving);
-        EXPECT_EQ(result.newSchedule.rows.front().balance + result.newSchedule.rows.front().principal,
+        EXPECT_EQ(result.newSchedule.rows.front().balance +
+                      result.newSchedule.rows.front().principal,
                   result.oldBalance);
     }
 }
@@ -67,8 +68,8 @@ TEST(BreakEven, IsNotFeesOverSavingPerPayment) {
     // the interest itself breaks even at 12, because the saving is largest at first.
     const BreakEven result = computeBreakEven(refinance("worked"));
     ASSERT_TRUE(result.breakEvenPayment);
-    EXPECT_LT(*result.breakEvenPayment, (result.newFees + result.savingPerPayment - 1) /
-                                            result.savingPerPayment);
+    EXPECT_LT(*result.breakEvenPayment,
+              (result.newFees + result.savingPerPayment - 1) / result.savingPerPayment);
 }
 
 TEST(BreakEven, TypedBalanceReplacesTheScheduledOne) {

@@ -13,9 +13,14 @@ LoanFile example() {
     LoanFile file;
     file.name = "Bank A, 30 years";
     file.note = "Quoted on the phone.\nRate fixed for 5 years \"guaranteed\"";
-    file.inputs = {{"loan", "250000"},       {"per", "360"},       {"rat", "6.5"},
-                   {"pmt", ""},              {"frek", "12"},       {"loan_date", "2027-01-31"},
-                   {"timing", "end"},        {"extra", "100@13-120"},
+    file.inputs = {{"loan", "250000"},
+                   {"per", "360"},
+                   {"rat", "6.5"},
+                   {"pmt", ""},
+                   {"frek", "12"},
+                   {"loan_date", "2027-01-31"},
+                   {"timing", "end"},
+                   {"extra", "100@13-120"},
                    {"lumps", std::vector<std::string>{"24=5000", "36=2500.50"}}};
     return file;
 }
@@ -66,7 +71,8 @@ std::string withInput(const std::string& key, const std::string& valueJson) {
 TEST(LoanFile, RefusesWithItsReason) {
     const Refusal refusals[] = {
         {"not JSON", "loan=250000\n",
-         "This is not a Pelmora loan file (not JSON: parse error at line 1, column 1: syntax error while parsing value - invalid "
+         "This is not a Pelmora loan file (not JSON: parse error at line 1, column 1: syntax error "
+         "while parsing value - invalid "
          "literal; last read: 'l')"},
         {"not an object", "[1,2]", "This is not a Pelmora loan file (it is not a JSON object)"},
         {"another format", R"({"format":"pelmora-grid","version":1})",
