@@ -23,13 +23,13 @@ struct Case {
 const Case kCases[] = {
     {"worked", "282394.53", 300, "316374.92", "237850.22", "261.76", 12, "74524.70"},
     {"never", "180895.15", 300, "105554.48", "126267.31", "101.61", 0, "-26712.83"},
-    {"mid-period", "129456.84", 143, "54460.97", "33422.12", "-71.20", 16, "18538.85"},
+    {"mid-period", "129456.84", 143, "54460.98", "33422.12", "-71.20", 16, "18538.86"},
 };
 
-ScheduleInputs loan(Money amount, double rate, int payments, const char* date) {
+ScheduleInputs loan(Money amount, const char* rate, int payments, const char* date) {
     ScheduleInputs in;
     in.loan = amount;
-    in.annualRatePercent = rate;
+    in.annualRate = parseDecimalRate(rate);
     in.payments = payments;
     in.loanDate = parseIsoDate(date);
     return in;
@@ -37,12 +37,12 @@ ScheduleInputs loan(Money amount, double rate, int payments, const char* date) {
 
 RefinanceInputs refinance(const std::string& name) {
     if (name == "worked")
-        return {loan(30000000, 7, 360, "2020-01-15"), loan(0, 5.5, 300, "2025-01-15"), 400000,
+        return {loan(30000000, "7", 360, "2020-01-15"), loan(0, "5.5", 300, "2025-01-15"), 400000,
                 std::nullopt};
     if (name == "never")
-        return {loan(20000000, 4, 360, "2020-03-01"), loan(0, 3.9, 360, "2025-03-01"), 600000,
+        return {loan(20000000, "4", 360, "2020-03-01"), loan(0, "3.9", 360, "2025-03-01"), 600000,
                 std::nullopt};
-    return {loan(15000000, 6.25, 180, "2021-06-30"), loan(0, 4.75, 120, "2024-08-10"), 250000,
+    return {loan(15000000, "6.25", 180, "2021-06-30"), loan(0, "4.75", 120, "2024-08-10"), 250000,
             std::nullopt};
 }
 

@@ -6,11 +6,11 @@ using namespace pelmora;
 
 namespace {
 
-Offer offer(const char* name, Money loan, double rate, int payments, Money fees) {
+Offer offer(const char* name, Money loan, const char* rate, int payments, Money fees) {
     Offer o;
     o.name = name;
     o.inputs.loan = loan;
-    o.inputs.annualRatePercent = rate;
+    o.inputs.annualRate = parseDecimalRate(rate);
     o.inputs.payments = payments;
     o.inputs.loanDate = parseIsoDate("2027-01-31");
     o.upfrontFees = fees;
@@ -20,9 +20,9 @@ Offer offer(const char* name, Money loan, double rate, int payments, Money fees)
 // Three offers for the same 250,000: a 30-year loan at 6.5 %, a 25-year loan at 6.25 %
 // with fees, and a 30-year loan at 6.125 % with larger fees and an extra payment.
 std::vector<Offer> threeOffers() {
-    std::vector<Offer> offers{offer("Bank A", 25000000, 6.5, 360, 0),
-                              offer("Bank B", 25000000, 6.25, 300, 150000),
-                              offer("Bank C", 25000000, 6.125, 360, 400000)};
+    std::vector<Offer> offers{offer("Bank A", 25000000, "6.5", 360, 0),
+                              offer("Bank B", 25000000, "6.25", 300, 150000),
+                              offer("Bank C", 25000000, "6.125", 360, 400000)};
     offers[2].inputs.extra = RecurringExtra{10000, 13, 120};
     return offers;
 }
