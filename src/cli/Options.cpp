@@ -18,6 +18,9 @@ constexpr const char* kUsage =
     "                    [--payment AMOUNT] [--frequency FREQUENCY] [--loan-date YYYY-MM-DD]\n"
     "                    [--timing begin|end] [--extra AMOUNT[@FROM[-TO]]] [--lump N=AMOUNT]...\n"
     "                    [--format table|csv|json] [--decimal-separator C]\n"
+    "       pelmora-calc --schedule --file FILE.pelmora [OPTION]...\n"
+    "       pelmora-calc --compare FILE.pelmora FILE.pelmora... [--format table|csv|json]\n"
+    "       pelmora-calc --break-even OLD.pelmora NEW.pelmora [--format table|csv|json]\n"
     "       pelmora-calc --json [--decimal-separator C] [--time-limit SECONDS]\n"
     "       pelmora-calc --help | -h | --version\n";
 
@@ -95,6 +98,40 @@ JSON Lines op "schedule": fields loan, per, rat, pmt and frek as above, and the 
 loan_date, timing ("begin"/"end"), extra ("AMOUNT[@FROM[-TO]]") and lumps (["N=AMOUNT",
 ...]). Response: {"schedule": {inputs, totals, rows, years} or null, "error": null or
 the message, "field": null or the name of the refused input}.
+
+Loan files (.pelmora, what the schedule window's File > Save writes): UTF-8 JSON
+  {"format": "pelmora-loan", "version": 1, "name": TEXT, "note": TEXT, "inputs": {...}}
+where inputs holds texts under the keys of the op "schedule" (loan, per, rat, pmt, frek,
+loan_date, timing, extra, lumps as a list of texts, ...) with a full stop as decimal
+separator, and fees (a list of upfront fees, for --compare and --break-even). A file
+that is not a loan file, of a newer version, with a value out of range or over 1 MiB
+is refused (exit status 1); an unknown key is left out with a notice on standard error.
+  --schedule --file FILE   the schedule of the loan in FILE; the loan and schedule
+                           options given beside it replace the file's inputs (a
+                           repeatable option such as --lump replaces the file's list)
+  --compare FILE FILE...   two to four loans side by side: regular payment, number of
+                           payments, payoff date, total interest, total paid, fees and
+                           total cost of credit (interest and fees), the lowest of each
+                           row marked *, and each offer's difference from the first
+                           (the payoff date's in days). --format csv: one row a
+                           figure; --format json: {"offers": [{"name", "file",
+                           "totals"}]} with the totals object of --schedule --format json
+  --break-even OLD NEW     refinancing the loan in OLD by the offer in NEW: the new
+                           loan starts on its loan date and borrows what OLD still owes
+                           then (the loan amount in NEW is not used); its fees are the
+                           fees of NEW. Prints the saving per payment (old regular
+                           payment less new), the break-even payment (the first payment
+                           after which the new loan's interest so far plus its fees is
+                           below the old loan's interest over as many payments from that
+                           date; "never" when there is none) and the lifetime saving (the
+                           old loan's interest left less the new loan's interest and fees;
+                           negative: a loss). The two loans need the same frequency.
+                           --format json: {"saving_per_payment": "176.94",
+                           "break_even_payment": 13 or null, "lifetime_saving": "50081.38"}
+JSON Lines op "compare": {"op": "compare", "offers": [INPUTS, INPUTS, ...]} with two to
+four input objects as a loan file's "inputs" (an optional "name" beside them). Response:
+{"offers": [{"name", "file": null, "totals"}] or null, "notices": [...], "error": null
+or the message}.
 )";
 
 // "--name=value" or "--name value"; the value may begin with "-" (a negative amount).
