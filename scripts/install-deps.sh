@@ -34,6 +34,8 @@ PACKAGES=(
   # checks of the desktop entry, metainfo and man pages; the Debian package
   # (dpkg-shlibdeps computes its dependencies, CPack needs file for that)
   desktop-file-utils appstream groff-base dpkg-dev file
+  # the loan files' MIME type, checked by update-mime-database and xdg-mime
+  shared-mime-info
 )
 
 missing=()

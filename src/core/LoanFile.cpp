@@ -62,11 +62,13 @@ std::string checkRate(std::string_view text) {
     if (text.empty())
         return {};
     try {
-        const double rate = TextToNumber(text, '.');
-        if (rate < 0 || !std::isfinite(rate))
+        if (parseDecimalRate(text, '.').isNegative())
             return "The rate must be 0 or more, not " + std::string(text);
         return {};
-    } catch (const CalcError&) {
+    } catch (const CalcError& error) {
+        // The rate's own message for a text of the number form it cannot hold exactly.
+        if (std::string(error.what()) != conversionError(std::string(text)).what())
+            return error.what();
         return quotedText(text) + " is not a number (digits with a full stop: 6.5)";
     }
 }
@@ -326,6 +328,72 @@ std::string scheduleRequestLine(const LoanInputs& inputs) {
     }
     request["fields"] = std::move(fields);
     return request.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+}
+
+ScheduleInputs loanScheduleInputs(const LoanInputs& inputs, std::chrono::year_month_day today) {
+    const auto text = [&](const char* key) {
+        const auto found = inputs.find(key);
+        return found != inputs.end() && std::holds_alternative<std::string>(found->second)
+                   ? std::get<std::string>(found->second)
+                   : std::string();
+    };
+    // Each input read in the words of its own check, the problem named by its field.
+    const auto read = [&](ScheduleField field, const char* key, auto convert) {
+        try {
+            return convert(text(key));
+        } catch (const ScheduleError&) {
+            throw;
+        } catch (const CalcError& error) {
+            throw ScheduleError(field, -1, error.what());
+        }
+    };
+    const auto count = [](const std::string& t, ScheduleField field, const char* what) {
+        if (std::string problem = countProblem(t, kMaxSchedulePayments, what); !problem.empty())
+            throw ScheduleError(field, -1, problem);
+        return std::stoi(t);
+    };
+    ScheduleInputs in;
+    in.loan = read(ScheduleField::Loan, "loan", [](const std::string& t) { return parseMoney(t); });
+    in.annualRate =
+        read(ScheduleField::Rate, "rat", [](const std::string& t) { return parseDecimalRate(t); });
+    in.payments = count(text("per"), ScheduleField::Payments, "The number of payments");
+    const std::string frek = text("frek").empty() ? "12" : text("frek");
+    if (std::string problem = checkFrequency(frek); !problem.empty())
+        throw ScheduleError(ScheduleField::PaymentsPerYear, -1, problem);
+    in.paymentsPerYear = std::stoi(frek);
+    if (!text("pmt").empty())
+        in.payment =
+            read(ScheduleField::Payment, "pmt", [](const std::string& t) { return parseMoney(t); });
+    in.loanDate = text("loan_date").empty()
+                      ? today
+                      : read(ScheduleField::LoanDate, "loan_date",
+                             [](const std::string& t) { return parseIsoDate(t); });
+    in.timing = text("timing") == "begin" ? PaymentTiming::Begin : PaymentTiming::End;
+    if (const std::string extra = text("extra"); !extra.empty()) {
+        if (std::string problem = checkExtra(extra); !problem.empty())
+            throw ScheduleError(ScheduleField::ExtraAmount, -1, problem);
+        const auto at = extra.find('@');
+        in.extra.amount = parseMoney(extra.substr(0, at));
+        if (at != std::string::npos) {
+            const std::string range = extra.substr(at + 1);
+            const auto dash = range.find('-');
+            in.extra.from = std::stoi(range.substr(0, dash));
+            if (dash != std::string::npos)
+                in.extra.to = std::stoi(range.substr(dash + 1));
+        }
+    }
+    if (const auto lumps = inputs.find("lumps");
+        lumps != inputs.end() && std::holds_alternative<std::vector<std::string>>(lumps->second)) {
+        const auto& texts = std::get<std::vector<std::string>>(lumps->second);
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            if (std::string problem = checkLump(texts[i]); !problem.empty())
+                throw ScheduleError(ScheduleField::Lump, static_cast<int>(i), problem);
+            const auto equals = texts[i].find('=');
+            in.lumps.push_back(
+                {std::stoi(texts[i].substr(0, equals)), parseMoney(texts[i].substr(equals + 1))});
+        }
+    }
+    return in;
 }
 
 Money upfrontFees(const LoanInputs& inputs) {

@@ -3,6 +3,7 @@
 #include "CalcError.h"
 #include "ScheduleMoney.h"
 
+#include <chrono>
 #include <cstddef>
 #include <map>
 #include <optional>
@@ -95,6 +96,13 @@ std::string writeLoanFile(const LoanFile& file);
 // The inputs as one request line of the JSON Lines op "schedule" (the inputs placed
 // Beside left out).
 std::string scheduleRequestLine(const LoanInputs& inputs);
+
+// The schedule's inputs of a loan's inputs, for a window that holds them as a loan file
+// does (the comparison window); pelmora-calc reads them through its op "schedule"
+// instead. Reads loan, per, rat, pmt, frek, loan_date (none: `today`), timing, extra and
+// lumps; throws ScheduleError naming the input for a text that does not read.
+struct ScheduleInputs;
+ScheduleInputs loanScheduleInputs(const LoanInputs& inputs, std::chrono::year_month_day today);
 
 // The upfront fees of "fees", added up; 0 without them. The texts must have passed the
 // key's check (readLoanFile, readLoanInputs); throws CalcError otherwise.
