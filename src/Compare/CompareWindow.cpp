@@ -35,7 +35,11 @@ std::chrono::year_month_day today() {
 
 QString shownDate(std::chrono::year_month_day date) {
     const QDate shown(int(date.year()), unsigned(date.month()), unsigned(date.day()));
-    return QLocale().toString(shown, QLocale::ShortFormat);
+    // The locale's short form, with the whole year: "1/31/57" leaves the century open.
+    QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QStringLiteral("yyyy")))
+        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    return QLocale().toString(shown, format);
 }
 
 QString signedText(QString text, long long value) {

@@ -149,6 +149,7 @@ void ScheduleFile::markSaved(const QString& path) {
     saved_ = document();
     edited_ = false;
     remember(path);
+    fillRecentMenu(); // a disabled menu is never about to show, so it is filled here too
     updateTitle();
 }
 

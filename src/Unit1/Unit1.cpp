@@ -1,5 +1,6 @@
 #include "Unit1/Unit1.h"
 
+#include "Compare/CompareWindow.h"
 #include "Schedule/ScheduleWindow.h"
 #include "SortGrid/SortGrid.h"
 #include "Unit1/CalculationRunner.h"
