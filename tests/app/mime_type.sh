@@ -22,11 +22,13 @@ fi
 grep -q ':application/x-pelmora-loan:\*\.pelmora$' "$prefix/share/mime/globs2" ||
     { echo "FAIL *.pelmora is not in globs2"; exit 1; }
 
-# xdg-mime with only this prefix's data (and the system's, for the JSON parent type).
+# xdg-mime with only this prefix's data (and the system's, for the JSON parent type). As
+# for a GNOME session, xdg-mime asks gio, which reads the shared-mime-info database (its
+# generic way asks libmagic, which knows nothing of installed types).
 loan="$prefix/Bank A.pelmora"
 printf '{"format": "pelmora-loan", "version": 1, "inputs": {}}\n' >"$loan"
 export XDG_DATA_HOME="$prefix/share" XDG_DATA_DIRS="$prefix/share:/usr/share"
-export XDG_CURRENT_DESKTOP=X-Generic
+export XDG_CURRENT_DESKTOP=GNOME
 type=$(xdg-mime query filetype "$loan")
 [ "$type" = "application/x-pelmora-loan" ] ||
     { echo "FAIL xdg-mime says '$type' for a .pelmora file"; exit 1; }
