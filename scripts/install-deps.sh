@@ -55,6 +55,8 @@ TEST_PACKAGES=(
   # the Debian package: dpkg-shlibdeps computes its dependencies (CPack needs file for
   # that) and lintian checks it
   dpkg-dev file lintian
+  # the loan files' MIME type, checked by update-mime-database and xdg-mime (through gio)
+  shared-mime-info libglib2.0-bin
 )
 
 case "${1:-run}" in

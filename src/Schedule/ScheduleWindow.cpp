@@ -2,6 +2,7 @@
 
 #include "Schedule/ScheduleCharts.h"
 #include "Schedule/ScheduleFields.h"
+#include "Schedule/ScheduleFile.h"
 #include "Schedule/ScheduleModels.h"
 #include "Shared/DecimalSeparator.h"
 #include "core/Frequencies.h"
@@ -74,6 +75,7 @@ ScheduleWindow::ScheduleWindow(QWidget* parent) : QMainWindow(parent) {
     setCentralWidget(split);
     buildMenu();
     connectFields();
+    file = new ScheduleFile(this);
     resize(1180, 760);
     loan->setFocus();
     recompute();

@@ -26,6 +26,7 @@ class QTabBar;
 class QTableView;
 class QTableWidget;
 class PaymentTable;
+class ScheduleFile;
 class ScheduleTable;
 class YearTable;
 
@@ -86,6 +87,7 @@ public:
     QAction* Print = nullptr;
     QAction* Copy = nullptr;
     QAction* Close = nullptr;
+    ScheduleFile* file = nullptr; // the loan file: File > New, Open..., Save ...
     PaymentTable* paymentRows = nullptr;
     YearTable* yearRows = nullptr;
 

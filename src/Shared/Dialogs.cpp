@@ -19,6 +19,21 @@ public:
                         QApplication::activeWindow());
         box.exec();
     }
+    SaveChoice askToSave(const QString& text) override {
+        QMessageBox box(QMessageBox::Warning, kCaption, text,
+                        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                        QApplication::activeWindow());
+        box.setDefaultButton(QMessageBox::Save);
+        box.setEscapeButton(QMessageBox::Cancel);
+        switch (box.exec()) {
+        case QMessageBox::Save:
+            return SaveChoice::Save;
+        case QMessageBox::Discard:
+            return SaveChoice::Discard;
+        default:
+            return SaveChoice::Cancel;
+        }
+    }
 };
 
 MessageBoxes messageBoxes;

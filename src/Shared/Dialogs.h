@@ -17,6 +17,10 @@ public:
     // The error box: the message (with the full stop of errorBoxText already added)
     // in a modal box with the error icon.
     virtual void error(const QString& text) = 0;
+    // What to do with unsaved changes before they would be lost.
+    enum class SaveChoice { Save, Discard, Cancel };
+    // The question with Save, Discard and Cancel buttons (Cancel on Escape).
+    virtual SaveChoice askToSave(const QString& text) = 0;
 };
 
 // The dialogs in force: the message boxes, or whatever setDialogs installed.

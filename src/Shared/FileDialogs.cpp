@@ -12,6 +12,9 @@ public:
                          const QString& filter) override {
         return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
     }
+    QString openFileName(QWidget* parent, const QString& caption, const QString& filter) override {
+        return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+    }
     bool choosePrinter(QWidget* parent, QPrinter& printer) override {
         QPrintDialog dialog(&printer, parent);
         return dialog.exec() == QDialog::Accepted;

@@ -14,6 +14,9 @@ public:
     // name filter ("CSV files (*.csv)"); `suggested` the proposed file name.
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& suggested,
                                  const QString& filter) = 0;
+    // The existing file to open, or an empty text when the user cancelled.
+    virtual QString openFileName(QWidget* parent, const QString& caption,
+                                 const QString& filter) = 0;
     // Lets the user choose and set up the printer (the standard print dialog, with its
     // print-to-file); false when the user cancelled.
     virtual bool choosePrinter(QWidget* parent, QPrinter& printer) = 0;

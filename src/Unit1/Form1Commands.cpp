@@ -1,9 +1,13 @@
 // The commands of the menu and the toolbar that live on the main window itself.
 #include "Unit1/Unit1.h"
 
+#include "Compare/CompareWindow.h"
+
+#include "Schedule/ScheduleFile.h"
 #include "Schedule/ScheduleWindow.h"
 #include "Unit1/ShellCommands.h"
 #include "Unit2/Unit2.h"
+#include <QApplication>
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -29,6 +33,26 @@ void TForm1::Exit1Click() {
     // Ends the event loop once this handler has returned. No window is asked whether it
     // may close (quit() would ask, and does nothing outside the main loop); nothing is saved.
     QCoreApplication::exit(0);
+}
+
+void TForm1::CompareOffers1Click() {
+    if (!compare_) {
+        compare_ = std::make_unique<CompareWindow>();
+        compare_->setAttribute(Qt::WA_QuitOnClose, false);
+        // The loans of the schedule windows open at the time "From Schedule" is pressed.
+        compare_->setOpenLoans([] {
+            std::vector<OpenLoan> loans;
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* schedule = qobject_cast<ScheduleWindow*>(window);
+                    schedule && schedule->isVisible())
+                    loans.push_back({schedule->windowTitle().remove(QStringLiteral("[*]")),
+                                     schedule->file->document().inputs});
+            return loans;
+        });
+    }
+    compare_->show();
+    compare_->raise();
+    compare_->activateWindow();
 }
 
 void TForm1::AmortizationSchedule1Click() {

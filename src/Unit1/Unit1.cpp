@@ -1,5 +1,6 @@
 #include "Unit1/Unit1.h"
 
+#include "Compare/CompareWindow.h"
 #include "Schedule/ScheduleWindow.h"
 #include "SortGrid/SortGrid.h"
 #include "Unit1/CalculationRunner.h"
@@ -417,6 +418,7 @@ void TForm1::buildMenu() {
         View1->addAction(QIcon::fromTheme(QStringLiteral("x-office-spreadsheet"), icons::table()),
                          QStringLiteral("Amortization Schedule"));
     AmortizationSchedule1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    CompareOffers1 = View1->addAction(QStringLiteral("Compare Offers"));
     Help1 = menuBar()->addMenu(QStringLiteral("Help"));
     Help2 = Help1->addAction(icons::questionMark(), QStringLiteral("Help"));
     About1 = Help1->addAction(icons::information(), QStringLiteral("About"));
@@ -479,6 +481,7 @@ void TForm1::nameControls() {
         {MultipleResult1, "MultipleResult1"},
         {Graphic1, "Graphic1"},
         {AmortizationSchedule1, "AmortizationSchedule1"},
+        {CompareOffers1, "CompareOffers1"},
         {Help1, "Help1"},
         {Help2, "Help2"},
         {About1, "About1"},
@@ -549,6 +552,7 @@ void TForm1::connectHandlers() {
     connect(Graphic1, &QAction::triggered, this, on(&TForm1::Graphic1Click));
     connect(AmortizationSchedule1, &QAction::triggered, this,
             on(&TForm1::AmortizationSchedule1Click));
+    connect(CompareOffers1, &QAction::triggered, this, on(&TForm1::CompareOffers1Click));
     connect(Help2, &QAction::triggered, this, on(&TForm1::SpeedButton5Click));
     connect(About1, &QAction::triggered, this, on(&TForm1::About1Click));
 

@@ -41,6 +41,7 @@ class CalculationRunner;
 class TForm2;
 class TForm3;
 class ScheduleWindow;
+class CompareWindow;
 namespace pelmora {
 class TSortGrid;
 }
@@ -101,6 +102,7 @@ public:
     void SpeedButton5Click();
     void About1Click();
     void AmortizationSchedule1Click();
+    void CompareOffers1Click();
     void Exit1Click();
 
     // ---- summary and print (Form1Summary.cpp)
@@ -172,6 +174,7 @@ public:
     QAction* MultipleResult1 = nullptr;
     QAction* Graphic1 = nullptr;
     QAction* AmortizationSchedule1 = nullptr;
+    QAction* CompareOffers1 = nullptr;
     QMenu* Help1 = nullptr;
     QAction* Help2 = nullptr;
     QAction* About1 = nullptr;
@@ -223,4 +226,5 @@ private:
     CalculationRunner* calculations_ = nullptr;
     bool centred_ = false;
     std::unique_ptr<ScheduleWindow> schedule_; // made when first asked for
+    std::unique_ptr<CompareWindow> compare_;   // made when first asked for
 };

@@ -86,10 +86,30 @@ std::optional<int> settleCommandLine(int argc, const char* const* argv, std::ost
     return std::nullopt;
 }
 
+namespace {
+
+bool isLoanFile(const QString& argument) {
+    return !argument.startsWith(QLatin1Char('-')) &&
+           argument.endsWith(QStringLiteral(".pelmora"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+QStringList loanFileArguments(const QStringList& arguments) {
+    QStringList files;
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        if (isLoanFile(arguments.at(i)))
+            files << arguments.at(i);
+    return files;
+}
+
 std::optional<int> refuseLeftoverArguments(const QStringList& arguments, std::ostream& err) {
-    if (arguments.size() < 2)
+    qsizetype index = 1;
+    while (index < arguments.size() && isLoanFile(arguments.at(index)))
+        ++index;
+    if (index >= arguments.size())
         return std::nullopt;
-    const QString& first = arguments.at(1);
+    const QString& first = arguments.at(index);
     err << "pelmora: "
         << (first.startsWith(QLatin1Char('-')) ? "unknown option '" : "unexpected argument '")
         << first.toLocal8Bit().constData() << "'\nTry 'pelmora --help' for more information.\n"

@@ -25,9 +25,14 @@ QString version();
 std::optional<int> settleCommandLine(int argc, const char* const* argv, std::ostream& out,
                                      std::ostream& err);
 
-// The arguments left once Qt has taken its own options: any is refused with a message
-// on `err` and status 2; nothing when there is none.
+// The arguments left once Qt has taken its own options, other than loan files (names
+// ending in .pelmora): any is refused with a message on `err` and status 2; nothing when
+// there is none.
 std::optional<int> refuseLeftoverArguments(const QStringList& arguments, std::ostream& err);
+
+// The loan files among the arguments (names ending in .pelmora), each to be opened in a
+// schedule window.
+QStringList loanFileArguments(const QStringList& arguments);
 
 // The application icon, drawn from the SVG that is also installed in the icon theme.
 QIcon applicationIcon();

@@ -1,5 +1,7 @@
 // Pelmora's start-up: the application, then the main window, then the summary and
 // About windows hidden, then the event loop until the main window closes or Exit.
+#include "Schedule/ScheduleFile.h"
+#include "Schedule/ScheduleWindow.h"
 #include "Shared/Dialogs.h"
 #include "Unit1/Unit1.h"
 #include "Unit2/Unit2.h"
@@ -62,5 +64,14 @@ int main(int argc, char* argv[]) {
     form1.setForms(&form3, &form2);
 
     form1.show();
+    // `pelmora FILE.pelmora`, as a file manager runs it: each loan in a schedule window of
+    // its own. A file that cannot be opened says why; the window stays, empty.
+    for (const QString& path : pelmora::app::loanFileArguments(QCoreApplication::arguments())) {
+        auto* window = new ScheduleWindow;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setAttribute(Qt::WA_QuitOnClose, false);
+        window->show();
+        report([&] { window->file->openFile(path); });
+    }
     return app.exec();
 }

@@ -2,6 +2,7 @@
 
 #include "FieldNames.h"
 #include "FigureNames.h"
+#include "LoanFileCommands.h"
 #include "PanelModel.h"
 #include "ScheduleCommand.h"
 
@@ -122,6 +123,8 @@ std::string runRequest(const Request& request, LoanFigures& figures, char decima
     if (request.op == Operation::schedule) // reads the fields, leaves the figures alone
         return scheduleResponse({fields.loan, fields.per, fields.rat, fields.pmt, fields.frek},
                                 request.schedule, decimalSeparator);
+    if (request.op == Operation::compare) // loan inputs, always with a full stop
+        return compareResponse(request.offers);
 
     RecordedNotices notices;
     PanelModel model(fields, figures, request.mode, request.includeTaxes, notices,
@@ -151,6 +154,7 @@ std::string runRequest(const Request& request, LoanFigures& figures, char decima
             model.recompute();
             break;
         case Operation::schedule: // answered above
+        case Operation::compare:
             break;
         }
     } catch (const CalcError& calcError) {

@@ -44,7 +44,10 @@ Operation parseOp(const json& value) {
         return Operation::table;
     if (text == "schedule")
         return Operation::schedule;
-    throw BadRequest("unknown op \"" + text + "\" (calculate, panel, table or schedule)");
+    if (text == "compare")
+        return Operation::compare;
+    throw BadRequest("unknown op \"" + text +
+                     "\" (calculate, panel, table, schedule or compare)");
 }
 
 ComputeMode parseMode(const json& value) {
@@ -216,6 +219,14 @@ Request parse(std::string_view line) {
         } else if (key == "figures") {
             request.figures = parseFigures(value);
             hasFigures = true;
+        } else if (key == "offers") {
+            expect(value.is_array() && value.size() >= 2 && value.size() <= 4, key, value,
+                   "a list of two to four input objects");
+            for (std::size_t i = 0; i < value.size(); ++i) {
+                expect(value[i].is_object(), "offers[" + std::to_string(i) + "]", value[i],
+                       "an object");
+                request.offers.push_back(value[i].dump());
+            }
         } else if (isScheduleKey(key)) {
             if (auto problem = parseScheduleKey(key, value, request.schedule))
                 throw BadRequest(*problem);
@@ -231,6 +242,15 @@ Request parse(std::string_view line) {
     if ((hasGrid || hasFigures) && request.op != Operation::table)
         throw BadRequest(std::string(hasGrid ? "grid" : "figures") +
                          " belongs to op \"table\" only");
+    if (request.op == Operation::compare) {
+        for (const auto& [key, value] : document.items())
+            if (key != "op" && key != "offers")
+                throw BadRequest(key + " does not go with op \"compare\" (offers does)");
+        if (request.offers.empty())
+            throw BadRequest("op \"compare\" needs offers");
+    } else if (document.contains("offers")) {
+        throw BadRequest("offers belongs to op \"compare\" only");
+    }
     if (!scheduleKey.empty() && request.op != Operation::schedule)
         throw BadRequest(scheduleKey + " belongs to op \"schedule\" only");
     if (request.op == Operation::schedule) {

@@ -16,7 +16,7 @@
 
 namespace pelmora::cli {
 
-enum class Operation { calculate, panel, table, schedule };
+enum class Operation { calculate, panel, table, schedule, compare };
 
 struct Pick {
     Axis axis;
@@ -45,6 +45,8 @@ struct Request {
     Grid grid;
     std::vector<FigureSetting> figures;
     ScheduleTexts schedule; // op "schedule" only
+    // op "compare": each offer's inputs object (loan file inputs), as JSON text.
+    std::vector<std::string> offers;
 };
 
 // One request line, checked in full before anything runs: either the request or the

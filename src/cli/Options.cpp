@@ -22,6 +22,9 @@ constexpr const char* kUsage =
     "                    [--interest-only K] [--extra-effect term|payment]\n"
     "                    [--repayment level|equal-principal]\n"
     "                    [--format table|csv|json] [--decimal-separator C]\n"
+    "       pelmora-calc --schedule --file FILE.pelmora [OPTION]...\n"
+    "       pelmora-calc --compare FILE.pelmora FILE.pelmora... [--format table|csv|json]\n"
+    "       pelmora-calc --break-even OLD.pelmora NEW.pelmora [--format table|csv|json]\n"
     "       pelmora-calc --json [--decimal-separator C] [--time-limit SECONDS]\n"
     "       pelmora-calc --help | -h | --version\n";
 
@@ -134,6 +137,40 @@ after_rate_change ("payment"/"term"), compounding (M), interest_only (K), extra_
 ("term"/"payment") and repayment ("level"/"equal-principal"). Response: {"schedule":
 {inputs, totals, rows, years} or null, "error": null or the message, "field": null or
 the name of the refused input}.
+
+Loan files (.pelmora, what the schedule window's File > Save writes): UTF-8 JSON
+  {"format": "pelmora-loan", "version": 1, "name": TEXT, "note": TEXT, "inputs": {...}}
+where inputs holds texts under the keys of the op "schedule" (loan, per, rat, pmt, frek,
+loan_date, timing, extra, lumps as a list of texts, ...) with a full stop as decimal
+separator, and fees (a list of upfront fees, for --compare and --break-even). A file
+that is not a loan file, of a newer version, with a value out of range or over 1 MiB
+is refused (exit status 1); an unknown key is left out with a notice on standard error.
+  --schedule --file FILE   the schedule of the loan in FILE; the loan and schedule
+                           options given beside it replace the file's inputs (a
+                           repeatable option such as --lump replaces the file's list)
+  --compare FILE FILE...   two to four loans side by side: regular payment, number of
+                           payments, payoff date, total interest, total paid, fees and
+                           total cost of credit (interest and fees), the lowest of each
+                           row marked *, and each offer's difference from the first
+                           (the payoff date's in days). --format csv: one row a
+                           figure; --format json: {"offers": [{"name", "file",
+                           "totals"}]} with the totals object of --schedule --format json
+  --break-even OLD NEW     refinancing the loan in OLD by the offer in NEW: the new
+                           loan starts on its loan date and borrows what OLD still owes
+                           then (the loan amount in NEW is not used); its fees are the
+                           fees of NEW. Prints the saving per payment (old regular
+                           payment less new), the break-even payment (the first payment
+                           after which the new loan's interest so far plus its fees is
+                           below the old loan's interest over as many payments from that
+                           date; "never" when there is none) and the lifetime saving (the
+                           old loan's interest left less the new loan's interest and fees;
+                           negative: a loss). The two loans need the same frequency.
+                           --format json: {"saving_per_payment": "176.94",
+                           "break_even_payment": 13 or null, "lifetime_saving": "50081.38"}
+JSON Lines op "compare": {"op": "compare", "offers": [INPUTS, INPUTS, ...]} with two to
+four input objects as a loan file's "inputs" (an optional "name" beside them). Response:
+{"offers": [{"name", "file": null, "totals"}] or null, "notices": [...], "error": null
+or the message}.
 )";
 
 // "--name=value" or "--name value"; the value may begin with "-" (a negative amount).
@@ -181,6 +218,13 @@ Options parseOptions(int argc, const char* const* argv) {
         auto textOption = [&](std::optional<std::string>& target) {
             target = value();
             anyCalculationOption = true;
+            options.schedule.given.emplace_back(name, *target);
+        };
+        // The file names after --compare or --break-even, up to the next option.
+        auto files = [&](std::vector<std::string>& target) {
+            flag();
+            while (i + 1 < argc && std::string_view(argv[i + 1]).substr(0, 2) != "--")
+                target.emplace_back(argv[++i]);
         };
 
         if (name == "--help") {
@@ -219,6 +263,7 @@ Options parseOptions(int argc, const char* const* argv) {
             if (calculation.frequency == nullptr)
                 throw UsageError("unknown frequency '" + frequency + "'");
             anyCalculationOption = true;
+            options.schedule.given.emplace_back(name, calculation.frequency->frek);
         } else if (name == "--loan") {
             textOption(calculation.loan);
         } else if (name == "--periods") {
@@ -234,8 +279,22 @@ Options parseOptions(int argc, const char* const* argv) {
         } else if (name == "--schedule") {
             flag();
             options.schedule.requested = true;
+        } else if (name == "--file") {
+            options.schedule.file = value();
+            options.schedule.anyOption = true;
+        } else if (name == "--compare") {
+            files(options.compareFiles);
+            if (options.compareFiles.size() < 2 || options.compareFiles.size() > 4)
+                throw UsageError("--compare takes two to four loan files");
+        } else if (name == "--break-even") {
+            files(options.breakEvenFiles);
+            if (options.breakEvenFiles.size() != 2)
+                throw UsageError("--break-even takes two loan files: the old loan, then the new");
         } else if (isScheduleOption(name)) {
-            addScheduleOption(options.schedule, name, value());
+            const std::string given = value();
+            addScheduleOption(options.schedule, name, given);
+            if (name != "--format")
+                options.schedule.given.emplace_back(name, given);
         } else {
             throw UsageError("unknown option '" + name + "'");
         }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace pelmora::cli {
 
@@ -32,6 +33,8 @@ struct Options {
     std::optional<TimeLimit> timeLimit;
     CalculationOptions calculation;
     ScheduleOptions schedule;
+    std::vector<std::string> compareFiles;   // --compare FILE...
+    std::vector<std::string> breakEvenFiles; // --break-even OLD NEW
 };
 
 // A command line that cannot be run; the message names the problem.

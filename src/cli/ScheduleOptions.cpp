@@ -178,7 +178,24 @@ void addScheduleOption(ScheduleOptions& options, std::string_view name, const st
 
 void checkScheduleUsage(const Options& options) {
     const ScheduleOptions& schedule = options.schedule;
+    const bool compare = !options.compareFiles.empty(), breakEven = !options.breakEvenFiles.empty();
+    if (compare || breakEven) {
+        const char* name = compare ? "--compare" : "--break-even";
+        if ((compare && breakEven) || schedule.requested || options.json)
+            throw UsageError(std::string(name) +
+                             " goes with none of --schedule, --compare, --break-even and --json");
+        // The loan files hold every input; only the output's form is chosen here.
+        if (!schedule.given.empty() || schedule.file ||
+            options.calculation.mode != ComputeMode::Payment || options.calculation.taxes ||
+            options.calculation.insurance)
+            throw UsageError(std::string(name) + " takes its loans from the files; of the other "
+                                                 "options only --format and "
+                                                 "--decimal-separator go with it");
+        return;
+    }
     if (!schedule.requested) {
+        if (schedule.file)
+            throw UsageError("--file goes with --schedule");
         if (schedule.anyOption)
             throw UsageError("--loan-date, --timing, --extra, --lump, --format and the loan terms' "
                              "options go with --schedule");

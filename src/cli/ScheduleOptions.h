@@ -58,6 +58,10 @@ struct ScheduleOptions {
     ScheduleTexts texts;
     ScheduleFormat format = ScheduleFormat::table;
     bool anyOption = false; // one of the options below was given
+    // --file: the loan file whose inputs the options given beside it override.
+    std::optional<std::string> file;
+    // Every loan and schedule option as given (name, value), in order, for --file.
+    std::vector<std::pair<std::string, std::string>> given;
 };
 
 // "AMOUNT[@FROM[-TO]]", "N=AMOUNT" and "N=PERCENT" or "YYYY-MM-DD=PERCENT"; otherwise

@@ -4,6 +4,7 @@
 #include "DecimalSeparator.h"
 #include "HumanForm.h"
 #include "JsonProtocol.h"
+#include "LoanFileCommands.h"
 #include "Options.h"
 #include "ScheduleCommand.h"
 
@@ -37,6 +38,14 @@ int run(int argc, char** argv) {
     const char separator = options.decimalSeparator ? *options.decimalSeparator
                            : options.json           ? '.'
                                                     : localeDecimalSeparator();
+    if (!options.compareFiles.empty())
+        return runCompareCommand(options.compareFiles, options.schedule.format, separator,
+                                 std::cout, std::cerr);
+    if (!options.breakEvenFiles.empty())
+        return runBreakEvenCommand(options.breakEvenFiles[0], options.breakEvenFiles[1],
+                                   options.schedule.format, separator, std::cout, std::cerr);
+    if (options.schedule.file)
+        return runScheduleFileCommand(options.schedule, separator, std::cout, std::cerr);
     if (options.schedule.requested)
         return runScheduleCommand(options.calculation, options.schedule, separator, std::cout,
                                   std::cerr);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Shared/FileDialogs.h"
 #include "Schedule/ScheduleModels.h"
 #include "Schedule/ScheduleWindow.h"
+#include "Shared/FileDialogs.h"
 #include "Unit1/TestSupport.h"
 
 #include <QApplication>
@@ -25,6 +25,10 @@ public:
         asked << caption + QStringLiteral(": ") + suggested;
         return path;
     }
+    QString openFileName(QWidget*, const QString& caption, const QString&) override {
+        asked << caption;
+        return openPath;
+    }
     bool choosePrinter(QWidget*, QPrinter& printer) override {
         asked << QStringLiteral("Print");
         if (printPath.isEmpty())
@@ -39,6 +43,7 @@ public:
     }
 
     QString path;
+    QString openPath; // the file to open (empty: cancel)
     QString printPath;
     int fromPage = 0; // with toPage, the page range chosen in the dialog; 0: all pages
     int toPage = 0;

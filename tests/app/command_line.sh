@@ -44,6 +44,7 @@ run "empty display variables" 1 "" "$no_display_line" DISPLAY= WAYLAND_DISPLAY= 
 run "unknown option, no display" 1 "" "$no_display_line" -- --bogus
 run "unknown option" 2 "" "^pelmora: unknown option '--bogus'" QT_QPA_PLATFORM=offscreen -- --bogus
 run "stray argument" 2 "" "^pelmora: unexpected argument 'file.txt'" QT_QPA_PLATFORM=offscreen -- file.txt
+run "loan file with a stray argument" 2 "" "^pelmora: unexpected argument 'file.txt'" QT_QPA_PLATFORM=offscreen -- bank.pelmora file.txt
 run "platform given as an option" 2 "" "^pelmora: unknown option '--bogus'" -- -platform offscreen --bogus
 
 # The no-display message is a single line.

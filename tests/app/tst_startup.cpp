@@ -8,12 +8,27 @@
 #include <QTest>
 
 #include <memory>
+#include <sstream>
 
 class TestStartUp : public QObject {
     Q_OBJECT
 
 private slots:
     void initTestCase() { pelmora::app::setUpApplication(); }
+
+    // `pelmora FILE.pelmora` as a file manager runs it (Exec=pelmora %F).
+    void loanFilesAreTakenAndOthersRefused() {
+        const QStringList files{QStringLiteral("pelmora"), QStringLiteral("/home/a/Bank A.pelmora"),
+                                QStringLiteral("b.PELMORA")};
+        QCOMPARE(pelmora::app::loanFileArguments(files), files.mid(1));
+        std::ostringstream err;
+        QCOMPARE(pelmora::app::refuseLeftoverArguments(files, err), std::nullopt);
+        QCOMPARE(err.str(), std::string());
+        QCOMPARE(pelmora::app::refuseLeftoverArguments(files + QStringList{QStringLiteral("c.txt")},
+                                                       err),
+                 std::optional<int>(2));
+        QCOMPARE(err.str().substr(0, 38), std::string("pelmora: unexpected argument 'c.txt'\n"));
+    }
 
     void identity() {
         QCOMPARE(QGuiApplication::applicationName(), QString("Pelmora"));

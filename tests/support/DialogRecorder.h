@@ -15,11 +15,19 @@ public:
 
     void notice(const QString& text) override { notices << text; }
     void error(const QString& text) override { errors << text; }
+    // Records the question and gives `saveAnswer`.
+    SaveChoice askToSave(const QString& text) override {
+        questions << text;
+        return saveAnswer;
+    }
     void clear() {
         notices.clear();
         errors.clear();
+        questions.clear();
     }
 
     QStringList notices;
     QStringList errors;
+    QStringList questions;
+    SaveChoice saveAnswer = SaveChoice::Discard;
 };

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/Comparison.h"
+#include "core/LoanFile.h"
+
+#include <QGroupBox>
+
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+
+// One offer of the comparison, typed in place or filled from a loan file or an open
+// schedule window: its name, loan, rate, number of payments, frequency, loan date and
+// upfront fees. Its texts are a loan's inputs, read as a loan file's are.
+class OfferColumn : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit OfferColumn(int number, QWidget* parent = nullptr);
+
+    // The inputs as texts with a full stop, and back (inputs without a field are kept).
+    pelmora::LoanInputs inputs() const;
+    void setInputs(const QString& name, const pelmora::LoanInputs& inputs);
+    QString name() const;
+
+    QLineEdit* offerName = nullptr;
+    QLineEdit* loan = nullptr;
+    QLineEdit* rate = nullptr;
+    QLineEdit* payments = nullptr;
+    QComboBox* frequency = nullptr;
+    QDateEdit* loanDate = nullptr;
+    QLineEdit* fees = nullptr; // upfront fees, one amount (added up from the file's list)
+    QPushButton* openFile = nullptr;
+    QPushButton* fromSchedule = nullptr;
+
+signals:
+    void changed();
+
+private:
+    pelmora::LoanInputs kept_;
+};

@@ -1,0 +1,155 @@
+// The comparison window: offers typed and opened from loan files, their figures from
+// their own schedules, the best marked, the break-even and the exports.
+#include "Compare/CompareWindow.h"
+#include "Compare/OfferColumn.h"
+#include "Shared/FileDialogs.h"
+#include "support/DialogRecorder.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+class Answers : public FileDialogs {
+public:
+    Answers() { setFileDialogs(this); }
+    ~Answers() override { setFileDialogs(nullptr); }
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override {
+        return savePath;
+    }
+    QString openFileName(QWidget*, const QString&, const QString&) override { return openPath; }
+    bool choosePrinter(QWidget*, QPrinter&) override { return false; }
+    QString savePath;
+    QString openPath;
+};
+
+void typeOffer(OfferColumn* column, const QString& name, const QString& loan, const QString& rate,
+               const QString& payments, const QString& fees) {
+    column->offerName->clear();
+    QTest::keyClicks(column->offerName, name);
+    QTest::keyClicks(column->loan, loan);
+    QTest::keyClicks(column->rate, rate);
+    QTest::keyClicks(column->payments, payments);
+    QTest::keyClicks(column->fees, fees);
+    column->loanDate->setDate(QDate(2027, 1, 31));
+}
+
+QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class CompareWindowTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir folder;
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    void threeOffersFromTheirOwnSchedules() {
+        DialogRecorder boxes;
+        Answers files;
+        CompareWindow window;
+        window.show();
+        QTest::mouseClick(window.addButton, Qt::LeftButton);
+        QCOMPARE(window.columns.size(), 3u);
+        typeOffer(window.columns[0], QStringLiteral("Bank A"), QStringLiteral("250000"),
+                  QStringLiteral("6.5"), QStringLiteral("360"), QString());
+        typeOffer(window.columns[1], QStringLiteral("Bank B"), QStringLiteral("250000"),
+                  QStringLiteral("6.25"), QStringLiteral("300"), QStringLiteral("1500"));
+        // The third from a loan file, with an extra the window has no field for.
+        files.openPath = folder.filePath(QStringLiteral("c.pelmora"));
+        QFile c(files.openPath);
+        QVERIFY(c.open(QIODevice::WriteOnly));
+        c.write(R"({"format":"pelmora-loan","version":1,"name":"Bank C","inputs":{"loan":"250000",)"
+                R"("per":"360","rat":"6.125","loan_date":"2027-01-31","extra":"100@13-120",)"
+                R"("fees":["3000","1000"]}})");
+        c.close();
+        QTest::mouseClick(window.columns[2]->openFile, Qt::LeftButton);
+        QCOMPARE(boxes.errors, QStringList());
+        QCOMPARE(window.columns[2]->fees->text(), QStringLiteral("4000.00"));
+        QVERIFY2(window.comparison().has_value(), qPrintable(window.status->text()));
+
+        // Each column's figures are its own schedule's, in the locale's form.
+        const std::vector<pelmora::Offer> offers = window.offers();
+        for (int i = 0; i < 3; ++i) {
+            const pelmora::Schedule own = pelmora::computeSchedule(offers[i].inputs);
+            QCOMPARE(window.table->item(0, i)->text().remove(QStringLiteral(" \u2605")),
+                     groupedMoney(own.totals.regularPayment));
+            QCOMPARE(window.table->item(3, i)->text().remove(QStringLiteral(" \u2605")),
+                     groupedMoney(own.totals.totalInterest));
+            QCOMPARE(window.table->item(6, i)->text().remove(QStringLiteral(" \u2605")),
+                     groupedMoney(own.totals.totalInterest + offers[i].upfrontFees));
+        }
+        QCOMPARE(offers[2].inputs.extra.amount, 10000);
+        // 1,580.17 and 1,649.17: the level payments of schedule_reference.py.
+        QCOMPARE(window.table->item(0, 0)->text(), QStringLiteral("1,580.17"));
+        QVERIFY(window.table->item(0, 2)->text().endsWith(QStringLiteral(" \u2605")));
+        QCOMPARE(window.table->item(0, 1)->text(), QStringLiteral("1,649.17"));
+        QCOMPARE(window.table->item(0, 3)->text(), QStringLiteral("+69.00"));
+        QCOMPARE(window.table->item(5, 4)->text(), QStringLiteral("+4,000.00"));
+        QVERIFY(window.table->item(5, 0)->font().bold());
+        QVERIFY(!window.table->item(5, 1)->font().bold());
+
+        // Copy and CSV give the table; the CSV in its machine form.
+        window.Copy->trigger();
+        QVERIFY(QApplication::clipboard()->text().startsWith(
+            QStringLiteral("\tBank A\tBank B\tBank C\tBank B vs. Bank A\tBank C vs. Bank A\n")));
+        files.savePath = folder.filePath(QStringLiteral("compare.csv"));
+        window.ExportCsv->trigger();
+        QCOMPARE(readBytes(files.savePath),
+                 QByteArray::fromStdString(pelmora::comparisonCsv(*window.comparison(), offers)));
+        files.savePath = folder.filePath(QStringLiteral("compare.pdf"));
+        window.ExportPdf->trigger();
+        QCOMPARE(boxes.errors, QStringList());
+        QVERIFY(readBytes(files.savePath).startsWith("%PDF"));
+
+        // An offer that does not read says so, and the table waits.
+        QTest::keyClicks(window.columns[1]->rate, QStringLiteral("x"));
+        QVERIFY(!window.comparison());
+        QCOMPARE(window.status->text(), QStringLiteral("Bank B: '6.25x' is not a valid floating "
+                                                       "point value"));
+    }
+
+    void breakEvenAgainstTheFirstOffer() {
+        CompareWindow window;
+        // tests/core/break_even_reference.py, case "worked".
+        typeOffer(window.columns[0], QStringLiteral("Held"), QStringLiteral("300000"),
+                  QStringLiteral("7"), QStringLiteral("360"), QString());
+        window.columns[0]->loanDate->setDate(QDate(2020, 1, 15));
+        typeOffer(window.columns[1], QStringLiteral("Offer"), QStringLiteral("1"),
+                  QStringLiteral("5.5"), QStringLiteral("300"), QStringLiteral("4000"));
+        window.columns[1]->loanDate->setDate(QDate(2025, 1, 15));
+        QVERIFY(window.breakEven().has_value());
+        QCOMPARE(window.breakEven()->breakEvenPayment, std::optional<int>(12));
+        QCOMPARE(window.breakEvenText->text(),
+                 QStringLiteral("Saving per payment 261.76 \u2022 break-even after payment 12 "
+                                "\u2022 lifetime saving 74,524.70"));
+        // Case "never": a lower rate over a longer term.
+        typeOffer(window.columns[0], QStringLiteral("Held"), QString(), QString(), QString(),
+                  QString());
+        window.columns[0]->loan->setText(QStringLiteral("200000"));
+        window.columns[0]->rate->setText(QStringLiteral("4"));
+        window.columns[0]->loanDate->setDate(QDate(2020, 3, 1));
+        window.columns[1]->rate->setText(QStringLiteral("3.9"));
+        window.columns[1]->payments->setText(QStringLiteral("360"));
+        window.columns[1]->fees->setText(QStringLiteral("6000"));
+        window.columns[1]->loanDate->setDate(QDate(2025, 3, 1));
+        QCOMPARE(window.breakEvenText->text(),
+                 QStringLiteral("Saving per payment 101.61 \u2022 break-even never \u2022 lifetime "
+                                "saving -26,712.83"));
+    }
+};
+
+QTEST_MAIN(CompareWindowTest)
+#include "tst_compare_window.moc"

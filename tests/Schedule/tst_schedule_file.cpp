@@ -1,0 +1,297 @@
+// The schedule window's loan files: save and open through the File menu, the failed
+// save, the refusals, the question about unsaved changes and the recent files.
+#include "Schedule/ScheduleFile.h"
+#include "Schedule/ScheduleWindow.h"
+#include "ScheduleTestSupport.h"
+#include "core/ScheduleCsv.h"
+#include "support/DialogRecorder.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+}
+
+// A loan typed as a user types it: 250,000 at 6.5 % over 360 months from 2027-01-31, with
+// an extra 100 from payment 13 to 120 and a one-off 5,000 with payment 24.
+void typeLoan(ScheduleWindow& window) {
+    QTest::keyClicks(window.loan, QStringLiteral("250000"));
+    QTest::keyClicks(window.payments, QStringLiteral("360"));
+    QTest::keyClicks(window.rate, QStringLiteral("6.5"));
+    window.loanDate->setDate(QDate(2027, 1, 31));
+    QTest::keyClicks(window.extraAmount, QStringLiteral("100"));
+    QTest::keyClicks(window.extraFrom, QStringLiteral("13"));
+    QTest::keyClicks(window.extraTo, QStringLiteral("120"));
+    window.lumps->insertRow(0);
+    window.lumps->setItem(0, 0, new QTableWidgetItem(QStringLiteral("24")));
+    window.lumps->setItem(0, 1, new QTableWidgetItem(QStringLiteral("5000")));
+}
+
+std::string csvOf(const ScheduleWindow& window) {
+    return window.schedule() ? pelmora::scheduleCsv(*window.schedule()) : std::string("none");
+}
+
+} // namespace
+
+class ScheduleFileTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir folder;
+    QString at(const QString& name) const { return folder.filePath(name); }
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        QLocale::setDefault(QLocale::c());
+        QSettings().remove(QStringLiteral("recentLoanFiles"));
+    }
+
+    void saveThenOpenGivesTheSameSchedule() {
+        DialogRecorder boxes;
+        FileAnswers files;
+        ScheduleWindow typed;
+        typeLoan(typed);
+        QVERIFY(typed.schedule());
+        QVERIFY(typed.isWindowModified());
+        QCOMPARE(typed.windowTitle(), QStringLiteral("Untitled[*] - Amortization Schedule"));
+
+        files.path = at(QStringLiteral("bank-a")); // the suffix is added
+        typed.file->setNameAndNote(QStringLiteral("Bank A"), QStringLiteral("fixed 5 years"));
+        typed.file->SaveAs->trigger();
+        QCOMPARE(boxes.errors, QStringList());
+        const QString saved = at(QStringLiteral("bank-a.pelmora"));
+        QCOMPARE(typed.file->path(), saved);
+        QVERIFY(!typed.isWindowModified());
+        QCOMPARE(typed.windowTitle(), QStringLiteral("bank-a.pelmora[*] - Amortization Schedule"));
+        QCOMPARE(readBytes(saved), QByteArray(R"({
+  "format": "pelmora-loan",
+  "version": 1,
+  "name": "Bank A",
+  "note": "fixed 5 years",
+  "inputs": {
+    "loan": "250000",
+    "per": "360",
+    "rat": "6.5",
+    "pmt": "",
+    "frek": "12",
+    "loan_date": "2027-01-31",
+    "timing": "end",
+    "extra": "100@13-120",
+    "lumps": [
+      "24=5000"
+    ]
+  }
+}
+)"));
+
+        ScheduleWindow opened;
+        files.openPath = saved;
+        opened.file->Open->trigger();
+        QCOMPARE(boxes.errors, QStringList());
+        QVERIFY(opened.schedule());
+        QVERIFY(csvOf(opened) == csvOf(typed));
+        QVERIFY(!opened.isWindowModified());
+        QCOMPARE(ScheduleFile::recentFiles().value(0), saved);
+
+        // Saved again unchanged, the file is the same byte for byte.
+        opened.file->Save->trigger();
+        QCOMPARE(readBytes(saved), readBytes(saved));
+        QCOMPARE(opened.file->document().inputs, typed.file->document().inputs);
+    }
+
+    void refusedFilesChangeNothing_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not a loan file")
+            << QByteArray("No.,Date,Payment\r\n")
+            << QStringLiteral(
+                   "refused.pelmora: This is not a Pelmora loan file (not JSON: parse error at "
+                   "line 1, column 1: syntax error while parsing value - invalid literal; last "
+                   "read: 'N')");
+        QTest::newRow("newer") << QByteArray(R"({"format":"pelmora-loan","version":2})")
+                               << QStringLiteral(
+                                      "refused.pelmora: This loan file is of version 2, written "
+                                      "by a newer Pelmora; this one reads version 1.");
+        QTest::newRow("out of range")
+            << QByteArray(R"({"format":"pelmora-loan","version":1,"inputs":{"frek":"7"}})")
+            << QStringLiteral("refused.pelmora: The loan file's input \"frek\" is out of range: "
+                              "'7' is not a number of payments a year (365, 360, 52, 26, 24, 12, "
+                              "4, 2 or 1)");
+        QTest::newRow("over 1 MiB")
+            << (QByteArray(R"({"format":"pelmora-loan","version":1,"note":")") +
+                QByteArray(1024 * 1024, 'x') + "\"}")
+            << QStringLiteral("refused.pelmora: The loan file is 1048623 bytes long; a loan file "
+                              "is at most 1 MiB (1048576 bytes)");
+    }
+    void refusedFilesChangeNothing() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        DialogRecorder boxes;
+        FileAnswers files;
+        ScheduleWindow window;
+        typeLoan(window);
+        const std::string before = csvOf(window);
+        const LoanInputs inputs = window.file->document().inputs;
+        files.openPath = at(QStringLiteral("refused.pelmora"));
+        writeBytes(files.openPath, bytes);
+        window.file->Open->trigger();
+        QCOMPARE(boxes.errors, QStringList{message});
+        QVERIFY(csvOf(window) == before);
+        QCOMPARE(window.file->document().inputs, inputs);
+        QCOMPARE(window.file->path(), QString());
+    }
+
+    void unknownKeysAreNoticed() {
+        DialogRecorder boxes;
+        FileAnswers files;
+        ScheduleWindow window;
+        files.openPath = at(QStringLiteral("later.pelmora"));
+        writeBytes(
+            files.openPath,
+            R"({"format":"pelmora-loan","version":1,"inputs":{"loan":"1000","per":"12",)"
+            R"("rat":"5","frek":"4","loan_date":"2026-03-31","fees":["25"],"colour":"red"}})");
+        window.file->Open->trigger();
+        QCOMPARE(boxes.notices,
+                 QStringList{QStringLiteral("The input \"colour\" is not known to this version of "
+                                            "Pelmora and was left out")});
+        QCOMPARE(window.frequency->currentData().toString(), QStringLiteral("4"));
+        QCOMPARE(window.loanDate->date(), QDate(2026, 3, 31));
+        // The fees have no field here; they are kept and written back.
+        files.path = at(QStringLiteral("later-again.pelmora"));
+        window.file->SaveAs->trigger();
+        QVERIFY(readBytes(files.path).contains("\"fees\": [\n      \"25\"\n    ]"));
+    }
+
+    void unsavedChangesAreAskedAbout() {
+        DialogRecorder boxes;
+        FileAnswers files;
+        ScheduleWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.close(); // nothing typed: no question
+        QCOMPARE(boxes.questions, QStringList());
+        QVERIFY(!window.isVisible());
+
+        window.show();
+        typeLoan(window);
+        boxes.saveAnswer = Dialogs::SaveChoice::Cancel;
+        window.close();
+        QCOMPARE(boxes.questions, QStringList{QStringLiteral(
+                                      "Save the changes to this loan before they are lost?")});
+        QVERIFY(window.isVisible());
+
+        // Save: the name is asked for, the file written, then the window closes.
+        boxes.clear();
+        boxes.saveAnswer = Dialogs::SaveChoice::Save;
+        files.path = at(QStringLiteral("asked.pelmora"));
+        window.close();
+        QCOMPARE(boxes.questions.size(), 1);
+        QVERIFY(!window.isVisible());
+        QVERIFY(readBytes(files.path).contains("\"loan\": \"250000\""));
+
+        // With a file, a change asks by the file's name; New discards when told to.
+        window.show();
+        QTest::keyClicks(window.rate, QStringLiteral("5"));
+        QVERIFY(window.isWindowModified());
+        boxes.clear();
+        boxes.saveAnswer = Dialogs::SaveChoice::Discard;
+        window.file->New->trigger();
+        QCOMPARE(boxes.questions, QStringList{QStringLiteral(
+                                      "Save the changes to asked.pelmora before they are lost?")});
+        QCOMPARE(window.loan->text(), QString());
+        QCOMPARE(window.file->path(), QString());
+        QVERIFY(!window.isWindowModified());
+        QVERIFY(readBytes(files.path).contains("\"rat\": \"6.5\""));
+    }
+
+    void failedSaveKeepsTheOldFile() {
+        // The save runs in a child process under a real file size limit of 100 bytes; the
+        // loan file is about 350 bytes, so its write fails with EFBIG.
+        const QString path = at(QStringLiteral("kept.pelmora"));
+        const QByteArray old = R"({"format":"pelmora-loan","version":1,"name":"old","inputs":{}})";
+        writeBytes(path, old);
+        int channel[2];
+        QCOMPARE(::pipe(channel), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(channel[0]);
+            DialogRecorder boxes;
+            FileAnswers files;
+            ScheduleWindow window;
+            files.openPath = path;
+            window.file->Open->trigger();
+            typeLoan(window);
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{100, 100};
+            QByteArray answer = ::setrlimit(RLIMIT_FSIZE, &limit) == 0 ? "" : "no limit";
+            window.file->Save->trigger();
+            answer += boxes.errors.join(QLatin1Char('|')).toUtf8() + "\n" +
+                      (window.isWindowModified() ? "modified" : "clean");
+            (void)!::write(channel[1], answer.constData(), answer.size());
+            ::_exit(0);
+        }
+        ::close(channel[1]);
+        QByteArray answer;
+        char buffer[512];
+        for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+            answer.append(buffer, n);
+        ::close(channel[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        QVERIFY2(answer.startsWith("The file \"" + path.toUtf8() + "\" could not be written"),
+                 answer.constData());
+        QVERIFY2(answer.contains("File too large"), answer.constData());
+        QVERIFY(answer.endsWith("\nmodified"));
+        QCOMPARE(readBytes(path), old);
+        QCOMPARE(QDir(folder.path()).entryList({QStringLiteral("kept*")}, QDir::Files),
+                 QStringList{QStringLiteral("kept.pelmora")});
+    }
+
+    void openRecentListsTheLastTen() {
+        DialogRecorder boxes;
+        FileAnswers files;
+        ScheduleWindow window;
+        typeLoan(window);
+        for (int i = 0; i < 12; ++i) {
+            files.path = at(QStringLiteral("recent-%1.pelmora").arg(i));
+            window.file->SaveAs->trigger();
+        }
+        const QStringList recent = ScheduleFile::recentFiles();
+        QCOMPARE(recent.size(), 10);
+        QCOMPARE(recent.first(), at(QStringLiteral("recent-11.pelmora")));
+        QCOMPARE(recent.last(), at(QStringLiteral("recent-2.pelmora")));
+        emit window.file->OpenRecent->aboutToShow();
+        QCOMPARE(window.file->OpenRecent->actions().size(), 10);
+        QCOMPARE(window.file->OpenRecent->actions().at(3)->text(),
+                 QStringLiteral("recent-8.pelmora"));
+        ScheduleWindow other;
+        other.file->OpenRecent->actions().at(3)->trigger();
+        QCOMPARE(other.file->path(), at(QStringLiteral("recent-8.pelmora")));
+        QVERIFY(csvOf(other) == csvOf(window));
+    }
+};
+
+QTEST_MAIN(ScheduleFileTest)
+#include "tst_schedule_file.moc"

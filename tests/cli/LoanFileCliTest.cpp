@@ -1,0 +1,201 @@
+// pelmora-calc with loan files: --schedule --file, --compare, --break-even and the JSON
+// Lines op "compare".
+#include "CalcProcess.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+
+namespace pelmora::cli::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+using nlohmann::json;
+
+std::string writeFile(const std::string& name, const std::string& bytes) {
+    const std::string path = testing::TempDir() + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+std::string loanFile(const std::string& name, const std::string& inputs) {
+    return writeFile(name + ".pelmora", R"({"format": "pelmora-loan", "version": 1, "name": ")" +
+                                            name + R"(", "note": "", "inputs": )" + inputs + "}");
+}
+
+// The break-even cases of tests/core/break_even_reference.py.
+const std::string kOld = R"({"loan": "300000", "per": "360", "rat": "7", "frek": "12",
+                             "loan_date": "2020-01-15"})";
+const std::string kNew = R"({"per": "300", "rat": "5.5", "frek": "12", "loan_date": "2025-01-15",
+                             "fees": ["3500", "500"]})";
+
+TEST(LoanFileCli, ScheduleFromAFileIsTheScheduleOfItsInputs) {
+    const std::string file =
+        loanFile("thirty", R"({"loan": "200000", "per": "360", "rat": "6", "pmt": "", "frek": "12",
+                      "loan_date": "2026-01-31", "timing": "end", "extra": "100@13-120",
+                      "lumps": ["24=5000"]})");
+    const Lines same = {"--schedule", "--loan", "200000",      "--periods",  "360",
+                        "--rate",     "6",      "--loan-date", "2026-01-31", "--extra",
+                        "100@13-120", "--lump", "24=5000",     "--format",   "csv"};
+    const RunResult byOptions = runCalc(same);
+    const RunResult byFile = runCalc({"--schedule", "--file", file, "--format", "csv"});
+    EXPECT_EQ(byFile.exitCode, 0) << byFile.err;
+    EXPECT_EQ(byFile.err, "");
+    EXPECT_TRUE(byFile.out == byOptions.out);
+
+    // Options beside the file win: a text replaces the file's, a repeated one its list;
+    // amounts typed with the chosen separator.
+    const RunResult overridden = runCalc({"--schedule", "--file", file, "--rate", "5,5", "--lump",
+                                          "12=100", "--lump", "36=200", "--frequency", "quarterly",
+                                          "--format", "csv", "--decimal-separator", ","});
+    const RunResult expected =
+        runCalc({"--schedule", "--loan", "200000", "--periods", "360", "--rate", "5.5",
+                 "--loan-date", "2026-01-31", "--extra", "100@13-120", "--lump", "12=100", "--lump",
+                 "36=200", "--frequency", "4", "--format", "csv"});
+    EXPECT_EQ(overridden.exitCode, 0) << overridden.err;
+    EXPECT_TRUE(overridden.out == expected.out);
+}
+
+TEST(LoanFileCli, RefusalsNameTheFile) {
+    struct Case {
+        const char* label;
+        std::string file;
+        std::string message;
+    };
+    const std::string newer =
+        writeFile("newer.pelmora", R"({"format": "pelmora-loan", "version": 3, "inputs": {}})");
+    const std::string grid = writeFile("grid.pelmora", "No.;Date\n1;2026-01-01\n");
+    const std::string rate = loanFile("rate", R"({"rat": "-1"})");
+    const std::string payment = loanFile("payment", R"({"loan": "1000", "per": "0"})");
+    const Case cases[] = {
+        {"newer", newer,
+         "This loan file is of version 3, written by a newer Pelmora; this one reads version 1"},
+        {"not a loan file", grid,
+         "This is not a Pelmora loan file (not JSON: parse error at line 1, column 1: syntax "
+         "error while parsing value - invalid literal; last read: 'N')"},
+        {"out of range", rate,
+         "The loan file's input \"rat\" is out of range: The rate must be 0 or more, not -1"},
+        {"no schedule", payment,
+         "The loan file's input \"per\" is out of range: The number of payments must be from 1 "
+         "to 100000, not 0"},
+        {"missing", testing::TempDir() + "missing.pelmora",
+         "The file " + testing::TempDir() + "missing.pelmora cannot be read"},
+    };
+    for (const Case& c : cases) {
+        const RunResult run = runCalc({"--schedule", "--file", c.file});
+        EXPECT_EQ(run.exitCode, 1) << c.label;
+        EXPECT_EQ(run.out, "") << c.label;
+        EXPECT_EQ(run.err.rfind("pelmora-calc: " + c.file + ": " + c.message, 0), 0u)
+            << c.label << ": " << run.err;
+    }
+}
+
+TEST(LoanFileCli, UnknownKeysAreNoticedAndLeftOut) {
+    const std::string file = loanFile("later", R"({"loan": "1000", "per": "2", "rat": "12",
+        "loan_date": "2026-01-31", "balloon_rule": "x"})");
+    const RunResult run = runCalc({"--schedule", "--file", file, "--format", "csv"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "pelmora-calc: " + file +
+                           ": The input \"balloon_rule\" is not known to this version of Pelmora "
+                           "and was left out\n");
+}
+
+TEST(LoanFileCli, CompareGivesEachOffersScheduleTotals) {
+    const std::string a = loanFile("Bank A", R"({"loan": "250000", "per": "360", "rat": "6.5",
+                                                 "loan_date": "2027-01-31"})");
+    const std::string b = loanFile("Bank B", R"({"loan": "250000", "per": "300", "rat": "6.25",
+                                                 "loan_date": "2027-01-31", "fees": ["1500"]})");
+    const std::string c = loanFile("Bank C", R"({"loan": "250000", "per": "360", "rat": "6.125",
+                                                 "loan_date": "2027-01-31", "extra": "100@13-120"})");
+    const RunResult run = runCalc({"--compare", a, b, c, "--format", "json"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const json compared = json::parse(run.out);
+    ASSERT_EQ(compared["offers"].size(), 3u);
+    const Lines names = {"Bank A", "Bank B", "Bank C"};
+    const Lines files = {a, b, c};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const json own =
+            json::parse(runCalc({"--schedule", "--file", files[i], "--format", "json"}).out);
+        EXPECT_EQ(compared["offers"][i]["name"], names[i]);
+        EXPECT_EQ(compared["offers"][i]["file"], files[i]);
+        EXPECT_EQ(compared["offers"][i]["totals"], own["totals"]) << names[i];
+    }
+
+    const RunResult csv = runCalc({"--compare", a, b, c, "--format", "csv"});
+    EXPECT_EQ(lines(csv.out).at(0),
+              "Figure,Bank A,Bank B,Bank C,Bank B - Bank A,Bank C - Bank A\r");
+    EXPECT_EQ(lines(csv.out).at(6), "Fees,0.00,1500.00,0.00,+1500.00,+0.00\r");
+
+    // 1,580.17 and 1,649.17 are the level payments schedule_reference.py gives.
+    const RunResult table = runCalc({"--compare", a, b, "--decimal-separator", ","});
+    EXPECT_EQ(lines(table.out).at(1),
+              "Regular payment          1580,17 *     1649,17             +69,00");
+}
+
+TEST(LoanFileCli, BreakEvenByInterestSoFar) {
+    const std::string oldLoan = loanFile("old", kOld);
+    const std::string newLoan = loanFile("new", kNew);
+    // Figures of tests/core/break_even_reference.py, case "worked".
+    const RunResult run = runCalc({"--break-even", oldLoan, newLoan, "--format", "json"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "{\"saving_per_payment\":\"261.76\",\"break_even_payment\":12,"
+                       "\"lifetime_saving\":\"74524.70\"}\n");
+    // Case "never": a lower rate over a longer term never makes up its fees.
+    const std::string oldNever = loanFile("old-never", R"({"loan": "200000", "per": "360",
+        "rat": "4", "loan_date": "2020-03-01"})");
+    const std::string newNever = loanFile("new-never", R"({"per": "360", "rat": "3.9",
+        "loan_date": "2025-03-01", "fees": ["6000"]})");
+    const RunResult never = runCalc({"--break-even", oldNever, newNever, "--format", "json"});
+    EXPECT_EQ(never.out, "{\"saving_per_payment\":\"101.61\",\"break_even_payment\":null,"
+                         "\"lifetime_saving\":\"-26712.83\"}\n");
+    const RunResult table = runCalc({"--break-even", oldNever, newNever});
+    EXPECT_NE(table.out.find("\nBreak-even payment  never\n"), std::string::npos) << table.out;
+    const RunResult csv = runCalc({"--break-even", oldNever, newNever, "--format", "csv"});
+    EXPECT_EQ(csv.out, "saving_per_payment,break_even_payment,lifetime_saving\r\n"
+                       "101.61,never,-26712.83\r\n");
+}
+
+TEST(LoanFileCli, CompareOpTakesInputObjects) {
+    const RunResult run = runCalc(
+        {"--json"},
+        R"({"op":"compare","offers":[{"name":"A","loan":"1000","per":"12","rat":"6","loan_date":"2026-01-31"},{"loan":"1000","per":"6","rat":"6","loan_date":"2026-01-31","fees":["10"]}]})"
+        "\n"
+        R"({"op":"compare","offers":[{"loan":"1000"},{"per":"-3"}]})"
+        "\n"
+        R"({"op":"compare","offers":[{"loan":"1000"}]})"
+        "\n");
+    const Lines out = lines(run.out);
+    ASSERT_EQ(out.size(), 3u) << run.out;
+    // 86.07 and 17.57 (the interest of the six payments): schedule_reference.py.
+    const json first = json::parse(out[0]);
+    EXPECT_EQ(first["error"], nullptr);
+    EXPECT_EQ(first["offers"][0]["name"], "A");
+    EXPECT_EQ(first["offers"][1]["name"], "Offer 2");
+    EXPECT_EQ(first["offers"][0]["totals"]["regular_payment"], "86.07");
+    EXPECT_EQ(first["offers"][1]["totals"]["total_interest"], "17.57");
+    EXPECT_EQ(json::parse(out[1])["error"],
+              "The loan file's input \"per\" is out of range: '-3' is not a whole number");
+    EXPECT_EQ(json::parse(out[2])["error"],
+              "bad request: offers must be a list of two to four input objects, not array");
+}
+
+TEST(LoanFileCli, UsageErrors) {
+    const std::string file = loanFile("usage", kOld);
+    const std::vector<std::pair<Lines, std::string>> cases = {
+        {{"--compare", file}, "--compare takes two to four loan files"},
+        {{"--break-even", file}, "--break-even takes two loan files: the old loan, then the new"},
+        {{"--file", file}, "--file goes with --schedule"},
+        {{"--compare", file, file, "--rate", "5"},
+         "--compare takes its loans from the files; of the other options only --format and "
+         "--decimal-separator go with it"},
+    };
+    for (const auto& [args, message] : cases) {
+        const RunResult run = runCalc(args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(lines(run.err).at(0), "pelmora-calc: " + message);
+    }
+}
+
+} // namespace
+} // namespace pelmora::cli::test

@@ -1,0 +1,106 @@
+#include "core/BreakEven.h"
+
+#include <gtest/gtest.h>
+
+using namespace pelmora;
+
+namespace {
+
+// Expected figures from tests/core/break_even_reference.py, which computes both
+// schedules exactly (through schedule_reference.py) and the break-even from its
+// definition, sharing no code with the engine. Run by hand; its lines pasted here.
+struct Case {
+    const char* name;
+    const char* oldBalance;
+    int oldPaymentsLeft;
+    const char* oldInterestLeft;
+    const char* newInterest;
+    const char* savingPerPayment;
+    int breakEvenPayment; // 0: never
+    const char* lifetimeSaving;
+};
+
+const Case kCases[] = {
+    {"worked", "282394.53", 300, "316374.92", "237850.22", "261.76", 12, "74524.70"},
+    {"never", "180895.15", 300, "105554.48", "126267.31", "101.61", 0, "-26712.83"},
+    {"mid-period", "129456.84", 143, "54460.98", "33422.12", "-71.20", 16, "18538.86"},
+};
+
+ScheduleInputs loan(Money amount, const char* rate, int payments, const char* date) {
+    ScheduleInputs in;
+    in.loan = amount;
+    in.annualRate = parseDecimalRate(rate);
+    in.payments = payments;
+    in.loanDate = parseIsoDate(date);
+    return in;
+}
+
+RefinanceInputs refinance(const std::string& name) {
+    if (name == "worked")
+        return {loan(30000000, "7", 360, "2020-01-15"), loan(0, "5.5", 300, "2025-01-15"), 400000,
+                std::nullopt};
+    if (name == "never")
+        return {loan(20000000, "4", 360, "2020-03-01"), loan(0, "3.9", 360, "2025-03-01"), 600000,
+                std::nullopt};
+    return {loan(15000000, "6.25", 180, "2021-06-30"), loan(0, "4.75", 120, "2024-08-10"), 250000,
+            std::nullopt};
+}
+
+TEST(BreakEven, MatchesTheIndependentComputation) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const BreakEven result = computeBreakEven(refinance(c.name));
+        EXPECT_EQ(formatMoney(result.oldBalance), c.oldBalance);
+        EXPECT_EQ(result.oldPaymentsLeft, c.oldPaymentsLeft);
+        EXPECT_EQ(formatMoney(result.oldInterestLeft), c.oldInterestLeft);
+        EXPECT_EQ(formatMoney(result.newInterest), c.newInterest);
+        EXPECT_EQ(formatMoney(result.savingPerPayment), c.savingPerPayment);
+        EXPECT_EQ(result.breakEvenPayment.value_or(0), c.breakEvenPayment);
+        EXPECT_EQ(formatMoney(result.lifetimeSaving), c.lifetimeSaving);
+        EXPECT_EQ(result.newSchedule.rows.front().balance +
+                      result.newSchedule.rows.front().principal,
+                  result.oldBalance);
+    }
+}
+
+TEST(BreakEven, IsNotFeesOverSavingPerPayment) {
+    // The worked case's rule of three would say 400000 / 26176 = 15.3, so 16 payments;
+    // the interest itself breaks even at 12, because the saving is largest at first.
+    const BreakEven result = computeBreakEven(refinance("worked"));
+    ASSERT_TRUE(result.breakEvenPayment);
+    EXPECT_LT(*result.breakEvenPayment,
+              (result.newFees + result.savingPerPayment - 1) / result.savingPerPayment);
+}
+
+TEST(BreakEven, TypedBalanceReplacesTheScheduledOne) {
+    RefinanceInputs in = refinance("worked");
+    in.typedBalance = 28239453; // the scheduled balance, typed: the same answer
+    const BreakEven same = computeBreakEven(in);
+    EXPECT_EQ(same.breakEvenPayment, computeBreakEven(refinance("worked")).breakEvenPayment);
+    EXPECT_EQ(same.oldInterestLeft, 31637492);
+    in.typedBalance = 20000000;
+    const BreakEven lower = computeBreakEven(in);
+    EXPECT_EQ(lower.oldBalance, 20000000);
+    EXPECT_EQ(lower.newSchedule.rows.front().principal + lower.newSchedule.rows.front().balance,
+              20000000);
+}
+
+TEST(BreakEven, Refusals) {
+    RefinanceInputs frequency = refinance("worked");
+    frequency.newLoan.paymentsPerYear = 26;
+    EXPECT_THROW(computeBreakEven(frequency), CalcError);
+    RefinanceInputs early = refinance("worked");
+    early.newLoan.loanDate = parseIsoDate("2019-12-31");
+    EXPECT_THROW(computeBreakEven(early), CalcError);
+    RefinanceInputs paidOff = refinance("worked");
+    paidOff.newLoan.loanDate = parseIsoDate("2050-01-15");
+    try {
+        computeBreakEven(paidOff);
+        FAIL() << "a paid-off loan was refinanced";
+    } catch (const CalcError& error) {
+        EXPECT_STREQ(error.what(), "The old loan is paid off by 2050-01-15: there is nothing to "
+                                   "refinance");
+    }
+}
+
+} // namespace
