@@ -3,19 +3,22 @@
 // Whatever is refused is refused with a message; whatever is computed must add up:
 // every row's payment is its interest plus its principal, the balance falls by the
 // principal and the extra, the interest so far and the totals are the rows' sums, the
-// loan ends at 0.00, and under the level payment the balance falls at every payment
-// (it never grows or stands still). The CSV and the JSON forms give the same rows.
+// loan ends at 0.00, and under the level payment (none given, no interest-only payments,
+// no rate change, annuity repayment) the balance falls at every payment: it never grows
+// or stands still. The CSV and the JSON forms give the same rows.
 //
 // The first byte picks the way in (bit 0) and, for the window, the frequency (bits 1-4),
-// the timing (bit 5), the decimal separator (bit 6) and the loan date (bit 7); the rest is texts,
-// one per line: command-line arguments after --schedule, or the window's fields (loan, payments,
-// rate, payment, extra amount, extra from, extra to, then pairs of one-off number and amount).
+// the timing (bit 5), the decimal separator (bit 6) and the loan date (bit 7); the rest
+// is texts, one per line: command-line arguments after --schedule, or the window's
+// fields (loan, payments, rate, payment, extra amount, extra from, extra to, then pairs
+// of one-off number and amount).
 #include "FuzzCheck.h"
 
 #include "Options.h"
 #include "Schedule/ScheduleFields.h"
 #include "ScheduleCommand.h"
 
+#include "core/LoanFields.h"
 #include "core/Schedule.h"
 #include "core/ScheduleCsv.h"
 
@@ -106,8 +109,10 @@ std::vector<RowFigures> csvRows(const std::string& csv) {
         row.extra = cents(cells[5]);
         row.balance = cents(cells[6]);
         row.soFar = cents(cells[7]);
-        FUZZ_CHECK(cells[8].empty() || cells[8] == "Balloon", "an unknown note");
-        row.balloon = cells[8] == "Balloon";
+        const std::string& note = cells[pelmora::kScheduleNoteColumn];
+        FUZZ_CHECK(note.empty() || note == "Balloon" || note == "Negative amortization",
+                   "an unknown note");
+        row.balloon = note == "Balloon";
         rows.push_back(row);
     }
     FUZZ_CHECK(!header, "a CSV without its header");
@@ -131,8 +136,16 @@ Money jsonCents(const nlohmann::json& value) {
     return cents(value.get<std::string>());
 }
 
+// Whether the schedule runs on the level payment alone, so that its balance must fall at
+// every payment: no payment given, no interest-only payments, no rate change, annuity
+// repayment.
+bool onLevelPayment(const pelmora::ScheduleInputs& inputs) {
+    return !inputs.payment && inputs.interestOnly == 0 && inputs.rateChanges.empty() &&
+           inputs.repayment == pelmora::Repayment::Level;
+}
+
 // The properties every computed schedule keeps, read from its two machine forms.
-void checkForms(const std::string& csv, const std::string& jsonText) {
+void checkForms(const std::string& csv, const std::string& jsonText, bool levelPayment) {
     const nlohmann::json json = nlohmann::json::parse(jsonText);
     const std::vector<RowFigures> rows = jsonRows(json);
     FUZZ_CHECK(csvRows(csv) == rows, "the CSV and the JSON give other rows");
@@ -140,7 +153,6 @@ void checkForms(const std::string& csv, const std::string& jsonText) {
 
     const nlohmann::json& inputs = json.at("inputs");
     const nlohmann::json& totals = json.at("totals");
-    const bool levelPayment = inputs.at("payment").is_null();
     Money balance = jsonCents(inputs.at("loan"));
     Money soFar = 0, paid = 0, extras = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -194,6 +206,19 @@ void throughTheCommandLine(const std::vector<std::string>& texts) {
     if (options.help || options.version || options.json || !options.schedule.requested)
         return;
     const char separator = options.decimalSeparator.value_or('.');
+    // The engine's inputs as the command reads them, from the window's start values
+    // where an option is not given.
+    const pelmora::LoanFields start;
+    const pelmora::cli::CalculationOptions& calculation = options.calculation;
+    const pelmora::cli::ScheduleFieldTexts fields{
+        calculation.loan.value_or(start.loan), calculation.periods.value_or(start.per),
+        calculation.rate.value_or(start.rat), calculation.payment.value_or(start.pmt),
+        calculation.frequency->frek};
+    std::optional<pelmora::ScheduleInputs> inputs;
+    try {
+        inputs = pelmora::cli::scheduleInputsFrom(fields, options.schedule.texts, separator);
+    } catch (const pelmora::CalcError&) {
+    }
     std::string forms[2];
     int statuses[2];
     const pelmora::cli::ScheduleFormat formats[] = {pelmora::cli::ScheduleFormat::csv,
@@ -212,7 +237,8 @@ void throughTheCommandLine(const std::vector<std::string>& texts) {
         FUZZ_CHECK(forms[0] == forms[1], "the two forms refuse with other messages");
         return;
     }
-    checkForms(forms[0], forms[1]);
+    FUZZ_CHECK(inputs.has_value(), "a schedule written from inputs that do not read");
+    checkForms(forms[0], forms[1], onLevelPayment(*inputs));
 }
 
 // The schedule window's fields through its reader.
@@ -251,7 +277,8 @@ void throughTheWindowFields(std::uint8_t control, const std::vector<std::string>
     }
     FUZZ_CHECK(schedule.totals.paymentsMade == static_cast<int>(schedule.rows.size()),
                "the payments made are not the rows");
-    checkForms(pelmora::scheduleCsv(schedule), pelmora::cli::scheduleJson(read.inputs, schedule));
+    checkForms(pelmora::scheduleCsv(schedule), pelmora::cli::scheduleJson(read.inputs, schedule),
+               onLevelPayment(read.inputs));
 }
 
 } // namespace
