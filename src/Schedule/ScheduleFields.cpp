@@ -78,8 +78,19 @@ public:
             refuse(field, index, "'" + text + "' is not a whole number");
             return 0;
         }
+        if (value == INT_MAX)
+            clamped.push_back({field, index, digits});
         return static_cast<int>(value);
     }
+
+    // The counts read as INT_MAX, with the digits typed, so that the engine's messages
+    // can name the number as the user typed it (99999999999, not 2147483647).
+    struct Clamped {
+        ScheduleField field;
+        int index;
+        std::string typed;
+    };
+    std::vector<Clamped> clamped;
 
     std::vector<pelmora::ScheduleProblem> problems;
 
@@ -126,7 +137,14 @@ ReadSchedule readScheduleFields(const ScheduleFieldTexts& texts, char separator)
     }
 
     read.problems = std::move(reader.problems);
-    if (read.problems.empty())
+    if (read.problems.empty()) {
         read.problems = pelmora::checkSchedule(inputs);
+        const std::string asRead = std::to_string(INT_MAX);
+        for (pelmora::ScheduleProblem& problem : read.problems)
+            for (const Reader::Clamped& count : reader.clamped)
+                if (count.field == problem.field && count.index == problem.index)
+                    if (const auto at = problem.message.find(asRead); at != std::string::npos)
+                        problem.message.replace(at, asRead.size(), count.typed);
+    }
     return read;
 }

@@ -95,6 +95,17 @@ TEST(ScheduleFields, ProblemsByField) {
         {"a count beyond int is refused by range",
          [](ScheduleFieldTexts& t) { t.payments = "99999999999999999999"; },
          "3/-1 A schedule holds at most 100000 payments\n"},
+        {"a lump beyond int is named as typed",
+         [](ScheduleFieldTexts& t) {
+             t.lumps = {{"99999999999", "5"}};
+         },
+         "10/0 The one-off extra at payment 99999999999 is after the last payment 12\n"},
+        {"an amount quoted as typed, not as read",
+         [](ScheduleFieldTexts& t) { t.loan = "1,000.50"; },
+         "0/-1 '1,000.50' is not a valid amount\n"},
+        {"a rate in the exponent form", [](ScheduleFieldTexts& t) { t.rate = "1.2e1"; }, ""},
+        {"a rate quoted as typed", [](ScheduleFieldTexts& t) { t.rate = "6,5%"; },
+         "1/-1 '6,5%' is not a valid floating point value\n"},
     };
     for (const Case& c : cases) {
         ScheduleFieldTexts texts = sound();
