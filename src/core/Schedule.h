@@ -52,6 +52,13 @@ struct ScheduleInputs {
     PaymentTiming timing = PaymentTiming::End;
     RecurringExtra extra;
     std::vector<LumpSum> lumps; // any order; several at one payment add up
+    // Fees, none of them interest. Upfront fees are paid by the borrower on the loan date
+    // (several add up); the financed fee is added to the balance on the loan date, so the
+    // level payment repays it with the loan; the periodic fee is paid with every scheduled
+    // payment, beside it (ScheduleRow::fee).
+    std::vector<Money> fees;
+    Money financedFee = 0;
+    Money periodicFee = 0;
 };
 
 struct ScheduleRow {
@@ -64,6 +71,7 @@ struct ScheduleRow {
     Money balance = 0;   // owed after this row
     Money interestSoFar = 0;
     bool isBalloon = false; // the last row of a payment too small to repay the loan in time
+    Money fee = 0;          // the periodic fee paid with this payment, not part of `payment`
 
     Money totalPaid() const { return payment + extra; }
 };
@@ -94,6 +102,7 @@ struct ScheduleTotals {
     int paymentsWithoutExtras = 0;
     Money interestSaved = 0;
     int paymentsSaved = 0;
+    Money feesPaid = 0; // upfront, financed and periodic fees together
 };
 
 struct Schedule {
@@ -120,11 +129,14 @@ enum class ScheduleField {
     ExtraTo,
     Lump,     // ScheduleProblem::index says which one
     Schedule, // the schedule as a whole (an amount that outgrows the cents)
+    Fee,      // an upfront fee; ScheduleProblem::index says which one
+    FinancedFee,
+    PeriodicFee,
 };
 
 struct ScheduleProblem {
     ScheduleField field;
-    int index = -1; // position in ScheduleInputs::lumps for ScheduleField::Lump
+    int index = -1; // position in ScheduleInputs::lumps or ::fees for Lump and Fee
     std::string message;
 };
 
@@ -159,7 +171,8 @@ Schedule computeSchedule(const ScheduleInputs& inputs);
 // order and the result rounded to double, as the main calculation computes it.
 double schedulePeriodRate(double annualRatePercent, int paymentsPerYear);
 
-// The payment, rounded to the cent with halves away from zero, that repays the loan in
+// The payment, rounded to the cent with halves away from zero, that repays the loan (and
+// the financed fee) in
 // the given number of payments at the given timing; a zero rate divides the loan
 // evenly. The inputs' payment, extras and date are not used. Throws ScheduleError for
 // inputs checkSchedule refuses.
