@@ -44,7 +44,9 @@ Operation parseOp(const json& value) {
         return Operation::table;
     if (text == "schedule")
         return Operation::schedule;
-    throw BadRequest("unknown op \"" + text + "\" (calculate, panel, table or schedule)");
+    if (text == "apr")
+        return Operation::apr;
+    throw BadRequest("unknown op \"" + text + "\" (calculate, panel, table, schedule or apr)");
 }
 
 ComputeMode parseMode(const json& value) {
@@ -196,6 +198,7 @@ Request parse(std::string_view line) {
     bool hasGrid = false;
     bool hasFigures = false;
     std::string scheduleKey; // the last schedule key given, if any
+    std::string aprKey;      // the same for op "apr"
     for (const auto& [key, value] : document.items()) {
         if (key == "op") {
             request.op = parseOp(value);
@@ -219,6 +222,10 @@ Request parse(std::string_view line) {
             if (auto problem = parseScheduleKey(key, value, request.schedule))
                 throw BadRequest(*problem);
             scheduleKey = key;
+        } else if (isAprKey(key)) {
+            if (auto problem = parseAprKey(key, value, request.apr))
+                throw BadRequest(*problem);
+            aprKey = key;
         } else {
             throw BadRequest("unknown key \"" + key + "\"");
         }
@@ -232,6 +239,15 @@ Request parse(std::string_view line) {
                          " belongs to op \"table\" only");
     if (!scheduleKey.empty() && request.op != Operation::schedule)
         throw BadRequest(scheduleKey + " belongs to op \"schedule\" only");
+    if (!aprKey.empty() && request.op != Operation::apr)
+        throw BadRequest(aprKey + " belongs to op \"apr\" only");
+    if (request.op == Operation::apr) {
+        for (const char* other : {"mode", "include_taxes", "fields"})
+            if (document.contains(other))
+                throw BadRequest(std::string(other) + " does not go with op \"apr\"");
+        if (!document.contains("flows"))
+            throw BadRequest("op \"apr\" needs flows");
+    }
     if (request.op == Operation::schedule) {
         if (document.contains("mode") || document.contains("include_taxes"))
             throw BadRequest("mode and include_taxes do not go with op \"schedule\"");

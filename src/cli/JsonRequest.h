@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AprRequest.h"
 #include "PanelModel.h"
 #include "ScheduleOptions.h"
 
@@ -16,7 +17,7 @@
 
 namespace pelmora::cli {
 
-enum class Operation { calculate, panel, table, schedule };
+enum class Operation { calculate, panel, table, schedule, apr };
 
 struct Pick {
     Axis axis;
@@ -44,6 +45,7 @@ struct Request {
     Grid grid;
     std::vector<FigureSetting> figures;
     ScheduleTexts schedule; // op "schedule" only
+    AprRequest apr;         // op "apr" only
 };
 
 // One request line, checked in full before anything runs: either the request or the

@@ -192,6 +192,11 @@ Options parseOptions(int argc, const char* const* argv) {
             textOption(calculation.taxes);
         } else if (name == "--insurance") {
             textOption(calculation.insurance);
+        } else if (name == "--apr-flows") {
+            options.apr.flowsFile = value();
+        } else if (name == "--unit-period") {
+            options.apr.unitPeriod = value();
+            unitPeriodOption(*options.apr.unitPeriod); // refused here, with exit status 2
         } else if (name == "--schedule") {
             flag();
             options.schedule.requested = true;
@@ -204,6 +209,13 @@ Options parseOptions(int argc, const char* const* argv) {
 
     if (options.json && anyCalculationOption)
         throw UsageError("--json takes its calculations from standard input, not from options");
+    if (options.apr.unitPeriod && !options.apr.flowsFile)
+        throw UsageError("--unit-period goes with --apr-flows");
+    if (options.apr.flowsFile &&
+        (options.json || options.schedule.requested || options.schedule.anyOption ||
+         anyCalculationOption || options.timeLimit))
+        throw UsageError("--apr-flows reads its loan from the file; it takes --unit-period and "
+                         "--decimal-separator only");
     checkScheduleUsage(options);
     return options;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AprCommand.h"
 #include "Frequency.h"
 #include "ScheduleOptions.h"
 #include "TimeLimit.h"
@@ -32,6 +33,7 @@ struct Options {
     std::optional<TimeLimit> timeLimit;
     CalculationOptions calculation;
     ScheduleOptions schedule;
+    AprOptions apr;
 };
 
 // A command line that cannot be run; the message names the problem.

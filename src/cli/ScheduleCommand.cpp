@@ -1,5 +1,6 @@
 #include "ScheduleCommand.h"
 
+#include "CostTotals.h"
 #include "Frequency.h"
 #include "Options.h"
 
@@ -134,6 +135,15 @@ ScheduleInputs scheduleInputsFrom(const ScheduleFieldTexts& fields, const Schedu
                                    convertFor(ScheduleField::Lump, static_cast<int>(i),
                                               [&] { return parseMoney(lump.amount, separator); })});
     }
+    for (std::size_t i = 0; i < texts.fees.size(); ++i)
+        in.fees.push_back(convertFor(ScheduleField::Fee, static_cast<int>(i),
+                                     [&] { return parseMoney(texts.fees[i], separator); }));
+    if (texts.financedFee)
+        in.financedFee = convertFor(ScheduleField::FinancedFee, -1,
+                                    [&] { return parseMoney(*texts.financedFee, separator); });
+    if (texts.periodicFee)
+        in.periodicFee = convertFor(ScheduleField::PeriodicFee, -1,
+                                    [&] { return parseMoney(*texts.periodicFee, separator); });
     return in;
 }
 
@@ -161,6 +171,12 @@ std::string protocolFieldName(ScheduleField field, int index) {
         return "lumps[" + std::to_string(index) + "]";
     case ScheduleField::Schedule:
         return "";
+    case ScheduleField::Fee:
+        return "fees[" + std::to_string(index) + "]";
+    case ScheduleField::FinancedFee:
+        return "financed_fee";
+    case ScheduleField::PeriodicFee:
+        return "periodic_fee";
     }
     return "";
 }
@@ -182,6 +198,7 @@ std::string scheduleJson(const ScheduleInputs& in, const Schedule& s) {
                     .add("balance", money(row.balance))
                     .add("interest_so_far", money(row.interestSoFar))
                     .add("balloon", row.isBalloon)
+                    .add("fee", money(row.fee))
                     .done();
     }
     rows += ']';
@@ -210,6 +227,10 @@ std::string scheduleJson(const ScheduleInputs& in, const Schedule& s) {
                      .done();
     }
     lumps += ']';
+    std::string fees = "[";
+    for (const Money fee : in.fees)
+        fees += (fees.size() > 1 ? "," : "") + money(fee);
+    fees += ']';
 
     const std::string inputs =
         JsonObject()
@@ -228,25 +249,29 @@ std::string scheduleJson(const ScheduleInputs& in, const Schedule& s) {
                                     .done()
                               : std::string("null"))
             .add("lumps", lumps)
+            .add("fees", fees)
+            .add("financed_fee", money(in.financedFee))
+            .add("periodic_fee", money(in.periodicFee))
             .done();
-    const std::string totals =
-        JsonObject()
-            .add("period_rate", shortestNumber(s.periodRate))
-            .add("regular_payment", money(t.regularPayment))
-            .add("payments_scheduled", t.paymentsScheduled)
-            .add("payments_made", t.paymentsMade)
-            .add("total_paid", money(t.totalPaid))
-            .add("total_interest", money(t.totalInterest))
-            .add("total_extra", money(t.totalExtra))
-            .add("payoff_date", date(t.payoffDate))
-            .add("balloon", t.balloon != 0 ? money(t.balloon) : "null")
-            .add("has_extras", t.hasExtras)
-            .add("interest_without_extras", t.hasExtras ? money(t.interestWithoutExtras) : "null")
-            .add("payments_without_extras",
-                 t.hasExtras ? std::to_string(t.paymentsWithoutExtras) : "null")
-            .add("interest_saved", t.hasExtras ? money(t.interestSaved) : "null")
-            .add("payments_saved", t.hasExtras ? std::to_string(t.paymentsSaved) : "null")
-            .done();
+    JsonObject totalsObject;
+    totalsObject.add("period_rate", shortestNumber(s.periodRate))
+        .add("regular_payment", money(t.regularPayment))
+        .add("payments_scheduled", t.paymentsScheduled)
+        .add("payments_made", t.paymentsMade)
+        .add("total_paid", money(t.totalPaid))
+        .add("total_interest", money(t.totalInterest))
+        .add("total_extra", money(t.totalExtra))
+        .add("payoff_date", date(t.payoffDate))
+        .add("balloon", t.balloon != 0 ? money(t.balloon) : "null")
+        .add("has_extras", t.hasExtras)
+        .add("interest_without_extras", t.hasExtras ? money(t.interestWithoutExtras) : "null")
+        .add("payments_without_extras",
+             t.hasExtras ? std::to_string(t.paymentsWithoutExtras) : "null")
+        .add("interest_saved", t.hasExtras ? money(t.interestSaved) : "null")
+        .add("payments_saved", t.hasExtras ? std::to_string(t.paymentsSaved) : "null");
+    for (const auto& [name, value] : costTotalsJson(t, creditCost(in, s)))
+        totalsObject.add(name, value);
+    const std::string totals = totalsObject.done();
     return JsonObject()
         .add("inputs", inputs)
         .add("totals", totals)
@@ -291,18 +316,38 @@ void writeScheduleTable(std::ostream& out, const ScheduleInputs& in, const Sched
         out << caption << std::string(20 - caption.size(), ' ') << value << '\n';
     out << '\n';
 
+    // The cost of the credit, for the contract (extras left out), in a block of its own:
+    // its captions are longer.
+    std::vector<std::pair<std::string, std::string>> cost;
+    for (const Money fee : in.fees)
+        cost.emplace_back("Upfront fee", amount(fee));
+    if (in.financedFee != 0)
+        cost.emplace_back("Financed fee", amount(in.financedFee));
+    if (in.periodicFee != 0)
+        cost.emplace_back("Periodic fee", amount(in.periodicFee) + " with every payment");
+    for (auto& line : costTotalsLines(t, creditCost(in, s), separator))
+        cost.push_back(std::move(line));
+    for (const auto& [caption, value] : cost)
+        out << caption << std::string(22 - caption.size(), ' ') << value << '\n';
+    out << '\n';
+
     // Every cell's text first, so each column can be as wide as its widest text.
-    std::vector<std::array<std::string, 9>> cells;
+    const bool feeColumn = hasFeeColumn(s);
+    std::vector<std::vector<std::string>> cells;
     cells.reserve(s.rows.size() + 1);
-    cells.emplace_back();
-    for (std::size_t c = 0; c < kScheduleColumnTitles.size(); ++c)
-        cells.back()[c] = kScheduleColumnTitles[c];
+    cells.emplace_back(kScheduleColumnTitles.begin(), kScheduleColumnTitles.end());
+    if (feeColumn)
+        cells.back().insert(cells.back().begin() + kFeeColumn, kFeeColumnTitle);
     for (const ScheduleRow& row : s.rows) {
-        cells.push_back(scheduleRowTexts(row));
+        const auto texts = scheduleRowTexts(row);
+        cells.emplace_back(texts.begin(), texts.end());
+        std::vector<std::string>& line = cells.back();
         for (std::size_t c = 2; c <= 7; ++c)
-            cells.back()[c] = withSeparator(cells.back()[c], separator);
+            line[c] = withSeparator(line[c], separator);
+        if (feeColumn)
+            line.insert(line.begin() + kFeeColumn, withSeparator(formatMoney(row.fee), separator));
     }
-    std::array<std::size_t, 9> width{};
+    std::vector<std::size_t> width(cells.front().size(), 0);
     for (const auto& line : cells)
         for (std::size_t c = 0; c < width.size(); ++c)
             width[c] = std::max(width[c], line[c].size());

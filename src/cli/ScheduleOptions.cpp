@@ -64,11 +64,14 @@ std::optional<PaymentTiming> parseTiming(std::string_view text) {
 
 bool isScheduleOption(std::string_view name) {
     return name == "--loan-date" || name == "--timing" || name == "--extra" || name == "--lump" ||
-           name == "--format";
+           name == "--format" || name == "--fee" || name == "--financed-fee" ||
+           name == "--periodic-fee";
 }
 
 void addScheduleOption(ScheduleOptions& options, std::string_view name, const std::string& value) {
     ScheduleTexts& texts = options.texts;
+    if (!options.anyOption)
+        options.firstOption = std::string(name);
     options.anyOption = true;
     if (name == "--loan-date") {
         texts.loanDate = value;
@@ -89,6 +92,16 @@ void addScheduleOption(ScheduleOptions& options, std::string_view name, const st
         if (auto* problem = std::get_if<std::string>(&lump))
             throw UsageError(*problem);
         texts.lumps.push_back(std::get<LumpText>(lump));
+    } else if (name == "--fee") {
+        texts.fees.push_back(value);
+    } else if (name == "--financed-fee") {
+        if (texts.financedFee)
+            throw UsageError("--financed-fee may be given once (--fee may be repeated)");
+        texts.financedFee = value;
+    } else if (name == "--periodic-fee") {
+        if (texts.periodicFee)
+            throw UsageError("--periodic-fee may be given once");
+        texts.periodicFee = value;
     } else if (name == "--format") {
         if (value == "table")
             options.format = ScheduleFormat::table;
@@ -105,8 +118,7 @@ void checkScheduleUsage(const Options& options) {
     const ScheduleOptions& schedule = options.schedule;
     if (!schedule.requested) {
         if (schedule.anyOption)
-            throw UsageError(
-                "--loan-date, --timing, --extra, --lump and --format go with --schedule");
+            throw UsageError(schedule.firstOption + " goes with --schedule");
         return;
     }
     if (options.json)

@@ -32,13 +32,17 @@ struct ScheduleTexts {
     PaymentTiming timing = PaymentTiming::End;
     std::optional<ExtraText> extra;
     std::vector<LumpText> lumps;
+    std::vector<std::string> fees;          // upfront fees, each an amount text
+    std::optional<std::string> financedFee; // added to the balance on the loan date
+    std::optional<std::string> periodicFee; // paid with every scheduled payment
 };
 
 struct ScheduleOptions {
     bool requested = false; // --schedule
     ScheduleTexts texts;
     ScheduleFormat format = ScheduleFormat::table;
-    bool anyOption = false; // one of the options below was given
+    bool anyOption = false;  // one of the options below was given
+    std::string firstOption; // the first of them, for the message when --schedule is missing
 };
 
 // "AMOUNT[@FROM[-TO]]" and "N=AMOUNT"; the problem's text otherwise.
@@ -47,7 +51,8 @@ std::variant<LumpText, std::string> parseLumpText(std::string_view text);
 // "begin" or "end"
 std::optional<PaymentTiming> parseTiming(std::string_view text);
 
-// Whether `name` is one of --loan-date, --timing, --extra, --lump and --format.
+// Whether `name` is one of --loan-date, --timing, --extra, --lump, --format, --fee,
+// --financed-fee and --periodic-fee.
 bool isScheduleOption(std::string_view name);
 struct Options;
 

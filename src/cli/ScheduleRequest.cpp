@@ -5,7 +5,8 @@
 namespace pelmora::cli {
 
 bool isScheduleKey(std::string_view key) {
-    return key == "loan_date" || key == "timing" || key == "extra" || key == "lumps";
+    return key == "loan_date" || key == "timing" || key == "extra" || key == "lumps" ||
+           key == "fees" || key == "financed_fee" || key == "periodic_fee";
 }
 
 std::optional<std::string> parseScheduleKey(const std::string& key, const nlohmann::json& value,
@@ -26,6 +27,18 @@ std::optional<std::string> parseScheduleKey(const std::string& key, const nlohma
         }
         return std::nullopt;
     }
+    if (key == "fees") {
+        if (!value.is_array())
+            return "fees must be an array of amount texts, not " + std::string(value.type_name());
+        texts.fees.clear();
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            if (!value[i].is_string())
+                return "fees[" + std::to_string(i) + "] must be a string, not " +
+                       std::string(value[i].type_name());
+            texts.fees.push_back(value[i].get<std::string>());
+        }
+        return std::nullopt;
+    }
     if (!value.is_string())
         return key + " must be a string, not " + std::string(value.type_name());
     const auto& text = value.get_ref<const std::string&>();
@@ -36,6 +49,10 @@ std::optional<std::string> parseScheduleKey(const std::string& key, const nlohma
         if (!timing)
             return "timing must be \"begin\" or \"end\"";
         texts.timing = *timing;
+    } else if (key == "financed_fee") {
+        texts.financedFee = text;
+    } else if (key == "periodic_fee") {
+        texts.periodicFee = text;
     } else if (key == "extra") {
         auto extra = parseExtraText(text);
         if (auto* problem = std::get_if<std::string>(&extra))

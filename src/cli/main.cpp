@@ -35,6 +35,8 @@ int main(int argc, char** argv) {
     const char separator = options.decimalSeparator ? *options.decimalSeparator
                            : options.json           ? '.'
                                                     : localeDecimalSeparator();
+    if (options.apr.flowsFile)
+        return runAprFlowsCommand(options.apr, separator, std::cout, std::cerr);
     if (options.schedule.requested)
         return runScheduleCommand(options.calculation, options.schedule, separator, std::cout,
                                   std::cerr);

@@ -172,10 +172,9 @@ Schedule computeSchedule(const ScheduleInputs& inputs);
 double schedulePeriodRate(double annualRatePercent, int paymentsPerYear);
 
 // The payment, rounded to the cent with halves away from zero, that repays the loan (and
-// the financed fee) in
-// the given number of payments at the given timing; a zero rate divides the loan
-// evenly. The inputs' payment, extras and date are not used. Throws ScheduleError for
-// inputs checkSchedule refuses.
+// the financed fee) in the given number of payments at the given timing; a zero rate
+// divides the loan evenly. The inputs' payment, extras and date are not used. Throws
+// ScheduleError for inputs checkSchedule refuses.
 Money levelPayment(const ScheduleInputs& inputs);
 
 // The interest on a balance for one period: balance x periodRate exactly, rounded to the
