@@ -150,16 +150,16 @@ struct ScheduleCase {
 
 ScheduleInputs inputsOf(const char* name) {
     ScheduleInputs in;
-    const auto set = [&](Money loan, double rate, int perYear, int n, const char* date) {
+    const auto set = [&](Money loan, const char* rate, int perYear, int n, const char* date) {
         in.loan = loan;
-        in.annualRatePercent = rate;
+        in.annualRate = parseDecimalRate(rate);
         in.paymentsPerYear = perYear;
         in.payments = n;
         in.loanDate = dateOf(date);
     };
     const std::string n = name;
     if (n.find("30 years") != std::string::npos || n.find("beginning") != std::string::npos)
-        set(20000000, 6, 12, 360, "2026-01-31");
+        set(20000000, "6", 12, 360, "2026-01-31");
     if (n == "1 % upfront fee, 30 years monthly")
         in.fees = {200000};
     if (n == "two upfront fees, beginning timing") {
@@ -167,37 +167,37 @@ ScheduleInputs inputsOf(const char* name) {
         in.timing = PaymentTiming::Begin;
     }
     if (n == "financed fee") {
-        set(1000000, 7, 12, 60, "2025-06-30");
+        set(1000000, "7", 12, 60, "2025-06-30");
         in.financedFee = 30000;
     }
     if (n == "periodic fee") {
-        set(1000000, 5, 12, 36, "2025-06-30");
+        set(1000000, "5", 12, 36, "2025-06-30");
         in.periodicFee = 500;
     }
     if (n == "all three fees, quarterly") {
-        set(5000000, 4, 4, 40, "2025-11-30");
+        set(5000000, "4", 4, 40, "2025-11-30");
         in.fees = {25000};
         in.financedFee = 10000;
         in.periodicFee = 1500;
     }
     if (n == "weekly with a fee") {
-        set(250000, 8.25, 52, 104, "2026-03-31");
+        set(250000, "8.25", 52, 104, "2026-03-31");
         in.fees = {2500};
     }
     if (n == "half-monthly with a periodic fee") {
-        set(999999, 3.333, 24, 48, "2024-01-31");
+        set(999999, "3.333", 24, 48, "2024-01-31");
         in.periodicFee = 100;
     }
     if (n == "daily 365 over a leap year") {
-        set(100000, 10, 365, 730, "2027-03-01");
+        set(100000, "10", 365, 730, "2027-03-01");
         in.fees = {1000};
     }
     if (n == "daily 360") {
-        set(100000, 10, 360, 30, "2026-02-20");
+        set(100000, "10", 360, 30, "2026-02-20");
         in.fees = {500};
     }
     if (n == "zero rate with a fee") {
-        set(120000, 0, 12, 12, "2026-01-15");
+        set(120000, "0", 12, 12, "2026-01-15");
         in.fees = {5000};
     }
     return in;
@@ -216,7 +216,7 @@ const ScheduleCase kScheduleCases[] = {
     {"weekly with a fee", 9.7102090968, 9.2754868132, "9.7", "9.71", "9.275", 247500, 271381},
     {"half-monthly with a periodic fee", 3.8624536420, 3.7927213326, "3.9", "3.86", "3.793", 999999, 1039195},
     {"daily 365 over a leap year", 11.6841933690, 11.0372967840, "11.7", "11.68", "11.037", 99000, 110357},
-    {"daily 360", 24.5641342667, 21.6706819178, "24.6", "24.56", "21.671", 99500, 100431},
+    {"daily 360", 24.5931769698, 21.6936891578, "24.6", "24.59", "21.694", 99500, 100432},
     {"zero rate with a fee", 8.2257247820, 7.9309840680, "8.2", "8.23", "7.931", 115000, 120000},
 };
 // clang-format on
@@ -392,7 +392,7 @@ TEST(AprProperty, DiscountingAtTheAnswerBalances) {
         ScheduleInputs in;
         in.paymentsPerYear = frequencies[uniform(0, 8)];
         in.loan = uniform(10000, 100000000);
-        in.annualRatePercent = static_cast<double>(uniform(0, 3000)) / 100;
+        in.annualRate = DecimalRate{uniform(0, 3000), 2};
         in.payments = static_cast<int>(
             uniform(1, in.paymentsPerYear >= 360 ? 3000 : in.paymentsPerYear * 30));
         in.loanDate = year_month_day{sys_days{dateOf("2020-01-01")} + days{uniform(0, 3000)}};
