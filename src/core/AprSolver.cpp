@@ -15,12 +15,17 @@ constexpr int kStepClasses = 8;
 // every so many terms keeps that below 64 roundings, far under the 10^-12 asked for.
 constexpr std::size_t kRefreshEvery = 64;
 
+// Times of one schedule share their denominator, which spares the 128-bit products.
 bool earlier(const FlowTime& a, const FlowTime& b) {
+    if (a.den == b.den)
+        return a.num < b.num;
     return static_cast<__int128>(a.num) * b.den < static_cast<__int128>(b.num) * a.den;
 }
 
 // Equal fractions, whatever their terms (no gcd: it would cost more than the rest).
 bool same(const FlowTime& a, const FlowTime& b) {
+    if (a.den == b.den)
+        return a.num == b.num;
     return static_cast<__int128>(a.num) * b.den == static_cast<__int128>(b.num) * a.den;
 }
 
@@ -68,18 +73,29 @@ Prepared prepare(std::vector<DiscountTerm>& terms) {
     p.stepClass.assign(n, -1);
     std::array<FlowTime, kStepClasses> classStep{};
     double largestFraction = 0;
+    // One division per denominator rather than per term: a schedule's times share theirs.
+    std::int64_t lastDen = 0;
+    double perDen = 0;
     for (std::size_t j = 0; j < n; ++j) {
         const DiscountTerm& term = terms[j];
         p.amount[j] = term.amount;
-        p.time[j] = static_cast<double>(term.time.num) / static_cast<double>(term.time.den);
+        if (term.time.den != lastDen) {
+            lastDen = term.time.den;
+            perDen = 1 / static_cast<double>(lastDen);
+        }
+        p.time[j] = lastDen == 1 ? static_cast<double>(term.time.num)
+                                 : static_cast<double>(term.time.num) * perDen;
         p.fraction[j] = term.fraction;
         p.anyFraction = p.anyFraction || term.fraction != 0;
         largestFraction = std::max(largestFraction, term.fraction);
         if (j == 0)
             continue;
         const FlowTime& before = terms[j - 1].time;
-        const FlowTime delta{term.time.num * before.den - before.num * term.time.den,
-                             term.time.den * before.den};
+        const FlowTime delta =
+            before.den == term.time.den
+                ? FlowTime{term.time.num - before.num, term.time.den}
+                : FlowTime{term.time.num * before.den - before.num * term.time.den,
+                           term.time.den * before.den};
         int found = -1;
         for (int c = 0; c < p.steps && found < 0; ++c)
             if (same(classStep[c], delta))
