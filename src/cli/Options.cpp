@@ -18,6 +18,8 @@ constexpr const char* kUsage =
     "                    [--payment AMOUNT] [--frequency FREQUENCY] [--loan-date YYYY-MM-DD]\n"
     "                    [--timing begin|end] [--extra AMOUNT[@FROM[-TO]]] [--lump N=AMOUNT]...\n"
     "                    [--format table|csv|json] [--decimal-separator C]\n"
+    "                    [--fee AMOUNT]... [--financed-fee AMOUNT] [--periodic-fee AMOUNT]\n"
+    "       pelmora-calc --apr-flows FILE [--unit-period UNIT] [--decimal-separator C]\n"
     "       pelmora-calc --json [--decimal-separator C] [--time-limit SECONDS]\n"
     "       pelmora-calc --help | -h | --version\n";
 
@@ -52,12 +54,15 @@ Calculate does in the main window, and prints the thirteen figures of the summar
 Numbers are texts as the window's fields hold them: no thousands separator, the
 decimal separator as above. Notices and errors go to standard error, each message
 beginning with "pelmora-calc: ". Exit status: 0 done (also after a notice), 1 the
-calculation stopped with an error, 2 bad options.
+calculation stopped with an error, 2 bad options. Output that cannot be written in
+full (a full disk, a file size limit) ends with "pelmora-calc: write error: <reason>"
+and exit status 1; a reader that closes the pipe ends the run quietly.
 
 JSON Lines (--json): one request object per line, one response object per line,
 flushed after each. The calculation state carries over from request to request.
   Request:  op "calculate" (default), "panel" or "table"; mode 0..3 or a mode name
-            (default 0); include_taxes (default false); fields {name: text} over the
+            (default 0; naming it first empties its output field, tap, ip, tot and
+            the grid, as choosing the mode in the window does); include_taxes (default false); fields {name: text} over the
             start texts (loan, pmt, per, rat, frek, tap, ip, tot, Edit1..Edit4);
             picks [{"axis": "x"|"y", "index": N}] (panel only); grid 6 rows of 6
             texts and figures {name: number} (table only).
@@ -95,6 +100,47 @@ JSON Lines op "schedule": fields loan, per, rat, pmt and frek as above, and the 
 loan_date, timing ("begin"/"end"), extra ("AMOUNT[@FROM[-TO]]") and lumps (["N=AMOUNT",
 ...]). Response: {"schedule": {inputs, totals, rows, years} or null, "error": null or
 the message, "field": null or the name of the refused input}.
+
+Fees and the cost of the credit (with --schedule). Fees are not interest: each row's
+payment stays interest plus principal.
+  --fee AMOUNT             an upfront fee, paid by the borrower on the loan date; may be
+                           repeated (the fees add up)
+  --financed-fee AMOUNT    a fee added to the balance on the loan date: the borrower owes
+                           the loan and the fee, and the payment repays both
+  --periodic-fee AMOUNT    a fee paid with every scheduled payment (an account fee, a
+                           compulsory insurance premium), shown in a Fee column after the
+                           payment (csv and table) and as "fee" in every json row
+The totals then give, for the contract (extras left out): fees paid (upfront, financed
+and periodic together), amount received (the loan less the upfront fees), total amount
+payable (the payments with their fees), total cost of credit (payable less received),
+APR (EU), APR (US), amount financed and finance charge.
+  APR (EU)  the annual percentage rate of charge of Directive 2008/48/EC (Annex I): the
+            yearly rate, compounded, at which the flows balance, times in years from
+            the loan date; shown with one decimal (json: a number with two)
+  APR (US)  the annual percentage rate of Regulation Z (12 CFR 1026.22, Appendix J):
+            the rate per payment period at which they balance, times the periods in a
+            year; shown with three decimals (json too)
+Both are found by a solver that brackets the rate first, to 10^-12; a credit whose
+repayments fall short of what was received has a negative rate. JSON Lines op
+"schedule": the keys fees (["AMOUNT", ...]), financed_fee and periodic_fee, amounts as
+texts like the fields; totals keys fees_paid, amount_received, total_amount_payable,
+total_cost_of_credit, apr_eu, apr_us (numbers, or null where there is no rate),
+amount_financed and finance_charge.
+
+A rate of your own cash flows (--apr-flows FILE): FILE is a CSV of date,amount lines
+(YYYY-MM-DD, a full stop in amounts; an optional header line): amounts received
+positive, payments negative, the earliest date the loan date. Prints both rates, so a
+lender's quoted figure can be checked from a statement. The EU times count whole years
+back from each date plus the remaining days over the days of that year.
+  --unit-period UNIT       the US unit period: month (default), half-month, week,
+                           two-weeks or day; the APR is the rate per unit period times
+                           12, 24, 52, 26 or 365
+Exit status 1 with the message for a file that cannot be read or has a bad line, and
+for flows without a rate: no repayment after the loan date, every flow of one sign, or
+(several drawdowns) no rate at which the flows balance.
+JSON Lines op "apr": {"op": "apr", "flows": [{"date": "YYYY-MM-DD", "amount": number}],
+"unit_period": UNIT} answers {"apr_eu": number or null, "apr_us": number or null,
+"error": null or the message}.
 )";
 
 // "--name=value" or "--name value"; the value may begin with "-" (a negative amount).

@@ -342,7 +342,7 @@ void writeScheduleTable(std::ostream& out, const ScheduleInputs& in, const Sched
         const auto texts = scheduleRowTexts(row);
         cells.emplace_back(texts.begin(), texts.end());
         std::vector<std::string>& line = cells.back();
-        for (std::size_t c = 2; c <= 7; ++c)
+        for (std::size_t c = 2; c <= kScheduleRateColumn; ++c)
             line[c] = withSeparator(line[c], separator);
         if (feeColumn)
             line.insert(line.begin() + kFeeColumn, withSeparator(formatMoney(row.fee), separator));

@@ -199,10 +199,10 @@ TEST(AprCli, PeriodicAndFinancedFeesInRowsAndCsv) {
     // The financed fee is owed from the start: 1,030 repaid by the level payment; the fee
     // column follows the payment, which stays interest plus principal.
     EXPECT_EQ(csv.out, "No.,Date,Payment,Fee,Interest,Principal,Extra,Balance,Interest so far,"
-                       "Note\r\n"
-                       "1,2026-02-28,346.77,5.00,5.15,341.62,0.00,688.38,5.15,\r\n"
-                       "2,2026-03-31,346.77,5.00,3.44,343.33,0.00,345.05,8.59,\r\n"
-                       "3,2026-04-30,346.78,5.00,1.73,345.05,0.00,0.00,10.32,\r\n");
+                       "Rate,Note\r\n"
+                       "1,2026-02-28,346.77,5.00,5.15,341.62,0.00,688.38,5.15,6,\r\n"
+                       "2,2026-03-31,346.77,5.00,3.44,343.33,0.00,345.05,8.59,6,\r\n"
+                       "3,2026-04-30,346.78,5.00,1.73,345.05,0.00,0.00,10.32,6,\r\n");
     const RunResult refused =
         runCalc({"--json"}, R"({"op":"schedule","fields":{"loan":"1000"},"periodic_fee":"-1"})"
                             "\n"

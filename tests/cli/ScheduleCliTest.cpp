@@ -66,11 +66,11 @@ TEST(ScheduleCli, TableShowsInputsTotalsAndAlignedRows) {
                "APR (EU)              6,2 %", "APR (US)              6,000 %",
                "Amount financed       200000,00", "Finance charge        231677,04", "",
                "No.        Date  Payment  Interest  Principal  Extra    Balance  "
-               "Interest so far  Note"}));
+               "Interest so far  Rate  Note"}));
     EXPECT_EQ(out[22], "  1  2026-02-28  1199,10   1000,00     199,10   0,00  199800,90  "
-                       "        1000,00");
+                       "        1000,00     6");
     EXPECT_EQ(out.back(), "360  2056-01-31  1200,14      5,97    1194,17   0,00       0,00  "
-                          "      231677,04");
+                          "      231677,04     6");
 }
 
 TEST(ScheduleCli, TableNamesBalloonAndSavings) {
@@ -80,7 +80,7 @@ TEST(ScheduleCli, TableNamesBalloonAndSavings) {
     const Lines out = lines(balloon.out);
     EXPECT_NE(std::find(out.begin(), out.end(), "Balloon payment     6212.24"), out.end());
     EXPECT_EQ(out.back(), " 24  2028-05-10  6212.24     25.78    6186.46   0.00     0.00  "
-                          "         812.24  Balloon");
+                          "         812.24     5  Balloon");
 
     const RunResult extras =
         runCalc(with(kThirtyYears, {"--extra", "100@13-120", "--lump", "24=5000", "--lump",
