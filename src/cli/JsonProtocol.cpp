@@ -1,5 +1,6 @@
 #include "JsonProtocol.h"
 
+#include "AprCommand.h"
 #include "FieldNames.h"
 #include "FigureNames.h"
 #include "LoanFileCommands.h"
@@ -120,6 +121,8 @@ std::string runRequest(const Request& request, LoanFigures& figures, char decima
     LoanFields fields; // every request starts from the window's start texts
     for (const auto& [name, text] : request.fields)
         *fieldByName(fields, name) = text; // verbatim: the per rule guards typing, not this
+    if (request.op == Operation::apr)      // leaves the figures alone
+        return aprResponse(request.apr.flows, request.apr.unitPeriod);
     if (request.op == Operation::schedule) // reads the fields, leaves the figures alone
         return scheduleResponse({fields.loan, fields.per, fields.rat, fields.pmt, fields.frek},
                                 request.schedule, decimalSeparator);
@@ -155,6 +158,7 @@ std::string runRequest(const Request& request, LoanFigures& figures, char decima
             break;
         case Operation::schedule: // answered above
         case Operation::compare:
+        case Operation::apr:
             break;
         }
     } catch (const CalcError& calcError) {

@@ -46,8 +46,10 @@ Operation parseOp(const json& value) {
         return Operation::schedule;
     if (text == "compare")
         return Operation::compare;
+    if (text == "apr")
+        return Operation::apr;
     throw BadRequest("unknown op \"" + text +
-                     "\" (calculate, panel, table, schedule or compare)");
+                     "\" (calculate, panel, table, schedule, compare or apr)");
 }
 
 ComputeMode parseMode(const json& value) {
@@ -199,6 +201,7 @@ Request parse(std::string_view line) {
     bool hasGrid = false;
     bool hasFigures = false;
     std::string scheduleKey; // the last schedule key given, if any
+    std::string aprKey;      // the same for op "apr"
     for (const auto& [key, value] : document.items()) {
         if (key == "op") {
             request.op = parseOp(value);
@@ -231,6 +234,10 @@ Request parse(std::string_view line) {
             if (auto problem = parseScheduleKey(key, value, request.schedule))
                 throw BadRequest(*problem);
             scheduleKey = key;
+        } else if (isAprKey(key)) {
+            if (auto problem = parseAprKey(key, value, request.apr))
+                throw BadRequest(*problem);
+            aprKey = key;
         } else {
             throw BadRequest("unknown key \"" + key + "\"");
         }
@@ -253,6 +260,15 @@ Request parse(std::string_view line) {
     }
     if (!scheduleKey.empty() && request.op != Operation::schedule)
         throw BadRequest(scheduleKey + " belongs to op \"schedule\" only");
+    if (!aprKey.empty() && request.op != Operation::apr)
+        throw BadRequest(aprKey + " belongs to op \"apr\" only");
+    if (request.op == Operation::apr) {
+        for (const char* other : {"mode", "include_taxes", "fields"})
+            if (document.contains(other))
+                throw BadRequest(std::string(other) + " does not go with op \"apr\"");
+        if (!document.contains("flows"))
+            throw BadRequest("op \"apr\" needs flows");
+    }
     if (request.op == Operation::schedule) {
         if (document.contains("mode") || document.contains("include_taxes"))
             throw BadRequest("mode and include_taxes do not go with op \"schedule\"");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AprRequest.h"
 #include "PanelModel.h"
 #include "ScheduleOptions.h"
 
@@ -16,7 +17,7 @@
 
 namespace pelmora::cli {
 
-enum class Operation { calculate, panel, table, schedule, compare };
+enum class Operation { calculate, panel, table, schedule, compare, apr };
 
 struct Pick {
     Axis axis;
@@ -47,6 +48,7 @@ struct Request {
     ScheduleTexts schedule; // op "schedule" only
     // op "compare": each offer's inputs object (loan file inputs), as JSON text.
     std::vector<std::string> offers;
+    AprRequest apr;         // op "apr" only
 };
 
 // One request line, checked in full before anything runs: either the request or the

@@ -21,10 +21,12 @@ constexpr const char* kUsage =
     "                    [--after-rate-change payment|term] [--compounding M]\n"
     "                    [--interest-only K] [--extra-effect term|payment]\n"
     "                    [--repayment level|equal-principal]\n"
+    "                    [--fee AMOUNT]... [--financed-fee AMOUNT] [--periodic-fee AMOUNT]\n"
     "                    [--format table|csv|json] [--decimal-separator C]\n"
     "       pelmora-calc --schedule --file FILE.pelmora [OPTION]...\n"
     "       pelmora-calc --compare FILE.pelmora FILE.pelmora... [--format table|csv|json]\n"
     "       pelmora-calc --break-even OLD.pelmora NEW.pelmora [--format table|csv|json]\n"
+    "       pelmora-calc --apr-flows FILE [--unit-period UNIT] [--decimal-separator C]\n"
     "       pelmora-calc --json [--decimal-separator C] [--time-limit SECONDS]\n"
     "       pelmora-calc --help | -h | --version\n";
 
@@ -171,6 +173,47 @@ JSON Lines op "compare": {"op": "compare", "offers": [INPUTS, INPUTS, ...]} with
 four input objects as a loan file's "inputs" (an optional "name" beside them). Response:
 {"offers": [{"name", "file": null, "totals"}] or null, "notices": [...], "error": null
 or the message}.
+
+Fees and the cost of the credit (with --schedule). Fees are not interest: each row's
+payment stays interest plus principal.
+  --fee AMOUNT             an upfront fee, paid by the borrower on the loan date; may be
+                           repeated (the fees add up)
+  --financed-fee AMOUNT    a fee added to the balance on the loan date: the borrower owes
+                           the loan and the fee, and the payment repays both
+  --periodic-fee AMOUNT    a fee paid with every scheduled payment (an account fee, a
+                           compulsory insurance premium), shown in a Fee column after the
+                           payment (csv and table) and as "fee" in every json row
+The totals then give, for the contract (extras left out): fees paid (upfront, financed
+and periodic together), amount received (the loan less the upfront fees), total amount
+payable (the payments with their fees), total cost of credit (payable less received),
+APR (EU), APR (US), amount financed and finance charge.
+  APR (EU)  the annual percentage rate of charge of Directive 2008/48/EC (Annex I): the
+            yearly rate, compounded, at which the flows balance, times in years from
+            the loan date; shown with one decimal (json: a number with two)
+  APR (US)  the annual percentage rate of Regulation Z (12 CFR 1026.22, Appendix J):
+            the rate per payment period at which they balance, times the periods in a
+            year; shown with three decimals (json too)
+Both are found by a solver that brackets the rate first, to 10^-12; a credit whose
+repayments fall short of what was received has a negative rate. JSON Lines op
+"schedule": the keys fees (["AMOUNT", ...]), financed_fee and periodic_fee, amounts as
+texts like the fields; totals keys fees_paid, amount_received, total_amount_payable,
+total_cost_of_credit, apr_eu, apr_us (numbers, or null where there is no rate),
+amount_financed and finance_charge.
+
+A rate of your own cash flows (--apr-flows FILE): FILE is a CSV of date,amount lines
+(YYYY-MM-DD, a full stop in amounts; an optional header line): amounts received
+positive, payments negative, the earliest date the loan date. Prints both rates, so a
+lender's quoted figure can be checked from a statement. The EU times count whole years
+back from each date plus the remaining days over the days of that year.
+  --unit-period UNIT       the US unit period: month (default), half-month, week,
+                           two-weeks or day; the APR is the rate per unit period times
+                           12, 24, 52, 26 or 365
+Exit status 1 with the message for a file that cannot be read or has a bad line, and
+for flows without a rate: no repayment after the loan date, every flow of one sign, or
+(several drawdowns) no rate at which the flows balance.
+JSON Lines op "apr": {"op": "apr", "flows": [{"date": "YYYY-MM-DD", "amount": number}],
+"unit_period": UNIT} answers {"apr_eu": number or null, "apr_us": number or null,
+"error": null or the message}.
 )";
 
 // "--name=value" or "--name value"; the value may begin with "-" (a negative amount).
@@ -276,6 +319,11 @@ Options parseOptions(int argc, const char* const* argv) {
             textOption(calculation.taxes);
         } else if (name == "--insurance") {
             textOption(calculation.insurance);
+        } else if (name == "--apr-flows") {
+            options.apr.flowsFile = value();
+        } else if (name == "--unit-period") {
+            options.apr.unitPeriod = value();
+            unitPeriodOption(*options.apr.unitPeriod); // refused here, with exit status 2
         } else if (name == "--schedule") {
             flag();
             options.schedule.requested = true;
@@ -302,6 +350,13 @@ Options parseOptions(int argc, const char* const* argv) {
 
     if (options.json && anyCalculationOption)
         throw UsageError("--json takes its calculations from standard input, not from options");
+    if (options.apr.unitPeriod && !options.apr.flowsFile)
+        throw UsageError("--unit-period goes with --apr-flows");
+    if (options.apr.flowsFile &&
+        (options.json || options.schedule.requested || options.schedule.anyOption ||
+         anyCalculationOption || options.timeLimit))
+        throw UsageError("--apr-flows reads its loan from the file; it takes --unit-period and "
+                         "--decimal-separator only");
     checkScheduleUsage(options);
     return options;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AprCommand.h"
 #include "Frequency.h"
 #include "ScheduleOptions.h"
 #include "TimeLimit.h"
@@ -35,6 +36,7 @@ struct Options {
     ScheduleOptions schedule;
     std::vector<std::string> compareFiles;   // --compare FILE...
     std::vector<std::string> breakEvenFiles; // --break-even OLD NEW
+    AprOptions apr;
 };
 
 // A command line that cannot be run; the message names the problem.

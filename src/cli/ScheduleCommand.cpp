@@ -1,5 +1,6 @@
 #include "ScheduleCommand.h"
 
+#include "CostTotals.h"
 #include "Frequency.h"
 #include "Options.h"
 
@@ -227,6 +228,15 @@ ScheduleInputs scheduleInputsFrom(const ScheduleFieldTexts& fields, const Schedu
     in.interestOnly = texts.interestOnly;
     in.extraEffect = texts.extraEffect;
     in.repayment = texts.repayment;
+    for (std::size_t i = 0; i < texts.fees.size(); ++i)
+        in.fees.push_back(convertFor(ScheduleField::Fee, static_cast<int>(i),
+                                     [&] { return parseMoney(texts.fees[i], separator); }));
+    if (texts.financedFee)
+        in.financedFee = convertFor(ScheduleField::FinancedFee, -1,
+                                    [&] { return parseMoney(*texts.financedFee, separator); });
+    if (texts.periodicFee)
+        in.periodicFee = convertFor(ScheduleField::PeriodicFee, -1,
+                                    [&] { return parseMoney(*texts.periodicFee, separator); });
     return in;
 }
 
@@ -300,6 +310,12 @@ std::string protocolFieldName(ScheduleField field, int index) {
         return "extra_effect";
     case ScheduleField::Repayment:
         return "repayment";
+    case ScheduleField::Fee:
+        return "fees[" + std::to_string(index) + "]";
+    case ScheduleField::FinancedFee:
+        return "financed_fee";
+    case ScheduleField::PeriodicFee:
+        return "periodic_fee";
     }
     return "";
 }
@@ -323,6 +339,7 @@ std::string scheduleJson(const ScheduleInputs& in, const Schedule& s) {
                     .add("balloon", row.isBalloon)
                     .add("rate", formatDecimalRate(row.rate))
                     .add("negative_amortization", row.isNegativeAmortization)
+                    .add("fee", money(row.fee))
                     .done();
     }
     rows += ']';
@@ -362,6 +379,10 @@ std::string scheduleJson(const ScheduleInputs& in, const Schedule& s) {
                            .done();
     }
     rateChanges += ']';
+    std::string fees = "[";
+    for (const Money fee : in.fees)
+        fees += (fees.size() > 1 ? "," : "") + money(fee);
+    fees += ']';
 
     const std::string inputs =
         JsonObject()
@@ -387,32 +408,35 @@ std::string scheduleJson(const ScheduleInputs& in, const Schedule& s) {
             .add("interest_only", in.interestOnly)
             .add("extra_effect", quoted(extraEffectName(in.extraEffect)))
             .add("repayment", quoted(repaymentName(in.repayment)))
+            .add("fees", fees)
+            .add("financed_fee", money(in.financedFee))
+            .add("periodic_fee", money(in.periodicFee))
             .done();
-    const std::string totals =
-        JsonObject()
-            .add("period_rate", shortestNumber(s.periodRate))
-            .add("regular_payment", money(t.regularPayment))
-            .add("payments_scheduled", t.paymentsScheduled)
-            .add("payments_made", t.paymentsMade)
-            .add("total_paid", money(t.totalPaid))
-            .add("total_interest", money(t.totalInterest))
-            .add("total_extra", money(t.totalExtra))
-            .add("payoff_date", date(t.payoffDate))
-            .add("balloon", t.balloon != 0 ? money(t.balloon) : "null")
-            .add("has_extras", t.hasExtras)
-            .add("interest_without_extras", t.hasExtras ? money(t.interestWithoutExtras) : "null")
-            .add("payments_without_extras",
-                 t.hasExtras ? std::to_string(t.paymentsWithoutExtras) : "null")
-            .add("interest_saved", t.hasExtras ? money(t.interestSaved) : "null")
-            .add("payments_saved", t.hasExtras ? std::to_string(t.paymentsSaved) : "null")
-            .add("level_payment_raised_from",
-                 t.levelPaymentRaisedFrom ? money(*t.levelPaymentRaisedFrom) : "null")
-            .add("first_negative_amortization", t.firstNegativeAmortization != 0
-                                                    ? std::to_string(t.firstNegativeAmortization)
-                                                    : "null")
-            .add("last_regular_payment",
-                 t.lastRegularPayment ? money(*t.lastRegularPayment) : "null")
-            .done();
+    JsonObject totalsObject;
+    totalsObject.add("period_rate", shortestNumber(s.periodRate))
+        .add("regular_payment", money(t.regularPayment))
+        .add("payments_scheduled", t.paymentsScheduled)
+        .add("payments_made", t.paymentsMade)
+        .add("total_paid", money(t.totalPaid))
+        .add("total_interest", money(t.totalInterest))
+        .add("total_extra", money(t.totalExtra))
+        .add("payoff_date", date(t.payoffDate))
+        .add("balloon", t.balloon != 0 ? money(t.balloon) : "null")
+        .add("has_extras", t.hasExtras)
+        .add("interest_without_extras", t.hasExtras ? money(t.interestWithoutExtras) : "null")
+        .add("payments_without_extras",
+             t.hasExtras ? std::to_string(t.paymentsWithoutExtras) : "null")
+        .add("interest_saved", t.hasExtras ? money(t.interestSaved) : "null")
+        .add("payments_saved", t.hasExtras ? std::to_string(t.paymentsSaved) : "null")
+        .add("level_payment_raised_from",
+             t.levelPaymentRaisedFrom ? money(*t.levelPaymentRaisedFrom) : "null")
+        .add("first_negative_amortization", t.firstNegativeAmortization != 0
+                                                ? std::to_string(t.firstNegativeAmortization)
+                                                : "null")
+        .add("last_regular_payment", t.lastRegularPayment ? money(*t.lastRegularPayment) : "null");
+    for (const auto& [name, value] : costTotalsJson(t, creditCost(in, s)))
+        totalsObject.add(name, value);
+    const std::string totals = totalsObject.done();
     return JsonObject()
         .add("inputs", inputs)
         .add("totals", totals)
@@ -487,18 +511,38 @@ void writeScheduleTable(std::ostream& out, const ScheduleInputs& in, const Sched
         out << caption << std::string(valueColumn - caption.size(), ' ') << value << '\n';
     out << '\n';
 
+    // The cost of the credit, for the contract (extras left out), in a block of its own:
+    // its captions are longer.
+    std::vector<std::pair<std::string, std::string>> cost;
+    for (const Money fee : in.fees)
+        cost.emplace_back("Upfront fee", amount(fee));
+    if (in.financedFee != 0)
+        cost.emplace_back("Financed fee", amount(in.financedFee));
+    if (in.periodicFee != 0)
+        cost.emplace_back("Periodic fee", amount(in.periodicFee) + " with every payment");
+    for (auto& line : costTotalsLines(t, creditCost(in, s), separator))
+        cost.push_back(std::move(line));
+    for (const auto& [caption, value] : cost)
+        out << caption << std::string(22 - caption.size(), ' ') << value << '\n';
+    out << '\n';
+
     // Every cell's text first, so each column can be as wide as its widest text.
-    std::vector<std::array<std::string, kScheduleColumnTitles.size()>> cells;
+    const bool feeColumn = hasFeeColumn(s);
+    std::vector<std::vector<std::string>> cells;
     cells.reserve(s.rows.size() + 1);
-    cells.emplace_back();
-    for (std::size_t c = 0; c < kScheduleColumnTitles.size(); ++c)
-        cells.back()[c] = kScheduleColumnTitles[c];
+    cells.emplace_back(kScheduleColumnTitles.begin(), kScheduleColumnTitles.end());
+    if (feeColumn)
+        cells.back().insert(cells.back().begin() + kFeeColumn, kFeeColumnTitle);
     for (const ScheduleRow& row : s.rows) {
-        cells.push_back(scheduleRowTexts(row));
+        const auto texts = scheduleRowTexts(row);
+        cells.emplace_back(texts.begin(), texts.end());
+        std::vector<std::string>& line = cells.back();
         for (std::size_t c = 2; c <= kScheduleRateColumn; ++c)
-            cells.back()[c] = withSeparator(cells.back()[c], separator);
+            line[c] = withSeparator(line[c], separator);
+        if (feeColumn)
+            line.insert(line.begin() + kFeeColumn, withSeparator(formatMoney(row.fee), separator));
     }
-    std::array<std::size_t, kScheduleColumnTitles.size()> width{};
+    std::vector<std::size_t> width(cells.front().size(), 0);
     for (const auto& line : cells)
         for (std::size_t c = 0; c < width.size(); ++c)
             width[c] = std::max(width[c], line[c].size());

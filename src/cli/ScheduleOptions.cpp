@@ -107,11 +107,14 @@ bool isScheduleOption(std::string_view name) {
     return name == "--loan-date" || name == "--timing" || name == "--extra" || name == "--lump" ||
            name == "--format" || name == "--rate-change" || name == "--after-rate-change" ||
            name == "--compounding" || name == "--interest-only" || name == "--extra-effect" ||
-           name == "--repayment";
+           name == "--repayment" || name == "--fee" ||
+           name == "--financed-fee" || name == "--periodic-fee";
 }
 
 void addScheduleOption(ScheduleOptions& options, std::string_view name, const std::string& value) {
     ScheduleTexts& texts = options.texts;
+    if (!options.anyOption)
+        options.firstOption = std::string(name);
     options.anyOption = true;
     if (name == "--loan-date") {
         texts.loanDate = value;
@@ -164,6 +167,16 @@ void addScheduleOption(ScheduleOptions& options, std::string_view name, const st
         if (!repayment)
             throw UsageError("--repayment is level or equal-principal, not '" + value + "'");
         texts.repayment = *repayment;
+    } else if (name == "--fee") {
+        texts.fees.push_back(value);
+    } else if (name == "--financed-fee") {
+        if (texts.financedFee)
+            throw UsageError("--financed-fee may be given once (--fee may be repeated)");
+        texts.financedFee = value;
+    } else if (name == "--periodic-fee") {
+        if (texts.periodicFee)
+            throw UsageError("--periodic-fee may be given once");
+        texts.periodicFee = value;
     } else if (name == "--format") {
         if (value == "table")
             options.format = ScheduleFormat::table;
@@ -197,8 +210,7 @@ void checkScheduleUsage(const Options& options) {
         if (schedule.file)
             throw UsageError("--file goes with --schedule");
         if (schedule.anyOption)
-            throw UsageError("--loan-date, --timing, --extra, --lump, --format and the loan terms' "
-                             "options go with --schedule");
+            throw UsageError(schedule.firstOption + " goes with --schedule");
         return;
     }
     if (options.json)

@@ -51,13 +51,17 @@ struct ScheduleTexts {
     int interestOnly = 0;
     ExtraEffect extraEffect = ExtraEffect::Term;
     Repayment repayment = Repayment::Level;
+    std::vector<std::string> fees;          // upfront fees, each an amount text
+    std::optional<std::string> financedFee; // added to the balance on the loan date
+    std::optional<std::string> periodicFee; // paid with every scheduled payment
 };
 
 struct ScheduleOptions {
     bool requested = false; // --schedule
     ScheduleTexts texts;
     ScheduleFormat format = ScheduleFormat::table;
-    bool anyOption = false; // one of the options below was given
+    bool anyOption = false;  // one of the options below was given
+    std::string firstOption; // the first of them, for the message when --schedule is missing
     // --file: the loan file whose inputs the options given beside it override.
     std::optional<std::string> file;
     // Every loan and schedule option as given (name, value), in order, for --file.
@@ -80,9 +84,9 @@ inline constexpr int kBeyondAnyPayment = 2147483647;
 // "begin" or "end"
 std::optional<PaymentTiming> parseTiming(std::string_view text);
 
-// Whether `name` is one of --loan-date, --timing, --extra, --lump, --format and the loan
+// Whether `name` is one of --loan-date, --timing, --extra, --lump, --format, the loan
 // terms' options (--rate-change, --after-rate-change, --compounding, --interest-only,
-// --extra-effect, --repayment).
+// --extra-effect, --repayment) and the fees' (--fee, --financed-fee, --periodic-fee).
 bool isScheduleOption(std::string_view name);
 struct Options;
 

@@ -9,7 +9,8 @@ namespace pelmora::cli {
 bool isScheduleKey(std::string_view key) {
     return key == "loan_date" || key == "timing" || key == "extra" || key == "lumps" ||
            key == "rate_changes" || key == "after_rate_change" || key == "compounding" ||
-           key == "interest_only" || key == "extra_effect" || key == "repayment";
+           key == "interest_only" || key == "extra_effect" || key == "repayment" ||
+           key == "fees" || key == "financed_fee" || key == "periodic_fee";
 }
 
 namespace {
@@ -99,6 +100,18 @@ std::optional<std::string> parseScheduleKey(const std::string& key, const nlohma
         return countKey(key, value, texts.compounding);
     if (key == "interest_only")
         return countKey(key, value, texts.interestOnly);
+    if (key == "fees") {
+        if (!value.is_array())
+            return "fees must be an array of amount texts, not " + std::string(value.type_name());
+        texts.fees.clear();
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            if (!value[i].is_string())
+                return "fees[" + std::to_string(i) + "] must be a string, not " +
+                       std::string(value[i].type_name());
+            texts.fees.push_back(value[i].get<std::string>());
+        }
+        return std::nullopt;
+    }
     if (!value.is_string())
         return key + " must be a string, not " + std::string(value.type_name());
     const auto& text = value.get_ref<const std::string&>();
@@ -109,6 +122,10 @@ std::optional<std::string> parseScheduleKey(const std::string& key, const nlohma
         if (!timing)
             return "timing must be \"begin\" or \"end\"";
         texts.timing = *timing;
+    } else if (key == "financed_fee") {
+        texts.financedFee = text;
+    } else if (key == "periodic_fee") {
+        texts.periodicFee = text;
     } else if (key == "extra") {
         auto extra = parseExtraText(text);
         if (auto* problem = std::get_if<std::string>(&extra))

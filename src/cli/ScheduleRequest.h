@@ -13,7 +13,8 @@
 namespace pelmora::cli {
 
 // The keys of the JSON Lines op "schedule" beside its fields: loan_date, timing,
-// extra and lumps, in the forms of the command-line options.
+// extra, lumps, fees, financed_fee and periodic_fee, in the forms of the command-line
+// options (amounts as texts, like the fields').
 bool isScheduleKey(std::string_view key);
 
 // Reads one of those keys into texts; the problem's text when the value is not of its form.

@@ -46,6 +46,8 @@ int run(int argc, char** argv) {
                                    options.schedule.format, separator, std::cout, std::cerr);
     if (options.schedule.file)
         return runScheduleFileCommand(options.schedule, separator, std::cout, std::cerr);
+    if (options.apr.flowsFile)
+        return runAprFlowsCommand(options.apr, separator, std::cout, std::cerr);
     if (options.schedule.requested)
         return runScheduleCommand(options.calculation, options.schedule, separator, std::cout,
                                   std::cerr);

@@ -323,6 +323,7 @@ template <typename TakeRow> RunResult runPayments(const Plan& plan, bool withExt
                             " at the rate of " + formatDecimalRate(row.rate) + " %");
 
             row.balance = balance;
+            row.fee = in.periodicFee; // every scheduled payment carries it, the last one too
             interestSoFar = addMoney(interestSoFar, row.interest);
             row.interestSoFar = interestSoFar;
             take(row);
@@ -440,7 +441,8 @@ year_month_day paymentDate(year_month_day loanDate, int paymentsPerYear, Payment
                     timing == PaymentTiming::Begin ? number - 1 : number);
 }
 
-std::vector<ScheduleProblem> checkSchedule(const ScheduleInputs& in) {
+// The loan's own checks; checkSchedule adds the fees'.
+static std::vector<ScheduleProblem> checkLoanInputs(const ScheduleInputs& in) {
     std::vector<ScheduleProblem> problems;
     const auto refuse = [&](ScheduleField field, std::string message, int index = -1) {
         problems.push_back(ScheduleProblem{field, index, std::move(message)});
@@ -578,8 +580,58 @@ std::vector<ScheduleProblem> checkSchedule(const ScheduleInputs& in) {
     return problems;
 }
 
+// ---- Fees --------------------------------------------------------------------------
+
+// What the payments repay: the loan and the financed fee, owed from the loan date on.
+// The financed fee moves into the loan (a fee that does not fit stays, for checkSchedule
+// to refuse).
+static ScheduleInputs owedInputs(const ScheduleInputs& in) {
+    ScheduleInputs owed = in;
+    Money sum = 0;
+    if (in.financedFee > 0 && !__builtin_add_overflow(in.loan, in.financedFee, &sum)) {
+        owed.loan = sum;
+        owed.financedFee = 0;
+    }
+    return owed;
+}
+
+// Upfront, financed and periodic fees together.
+static Money feesPaid(const ScheduleInputs& in, const std::vector<ScheduleRow>& rows) {
+    Money fees = in.financedFee;
+    for (const Money fee : in.fees)
+        fees = addMoney(fees, fee);
+    for (const ScheduleRow& row : rows)
+        fees = addMoney(fees, row.fee);
+    return fees;
+}
+
+static void addFeeProblems(const ScheduleInputs& in, std::vector<ScheduleProblem>& problems) {
+    for (std::size_t i = 0; i < in.fees.size(); ++i)
+        if (in.fees[i] < 0)
+            problems.push_back({ScheduleField::Fee, static_cast<int>(i),
+                                "The fee " + formatMoney(in.fees[i]) + " must not be negative"});
+    Money sum = 0;
+    if (in.financedFee < 0)
+        problems.push_back(
+            {ScheduleField::FinancedFee, -1, "The financed fee must not be negative"});
+    else if (__builtin_add_overflow(in.loan, in.financedFee, &sum))
+        problems.push_back({ScheduleField::FinancedFee, -1,
+                            "The loan and the financed fee are too large to hold in cents"});
+    if (in.periodicFee < 0)
+        problems.push_back(
+            {ScheduleField::PeriodicFee, -1, "The periodic fee must not be negative"});
+}
+
+std::vector<ScheduleProblem> checkSchedule(const ScheduleInputs& in) {
+    // The loan's checks see what is owed, so the payment must cover the first interest on
+    // the financed fee too.
+    std::vector<ScheduleProblem> problems = checkLoanInputs(in.loan > 0 ? owedInputs(in) : in);
+    addFeeProblems(in, problems);
+    return problems;
+}
+
 Money levelPayment(const ScheduleInputs& inputs) {
-    ScheduleInputs plain = inputs;
+    ScheduleInputs plain = owedInputs(inputs);
     plain.payment.reset();
     plain.extra = RecurringExtra{};
     plain.lumps.clear();
@@ -595,10 +647,11 @@ Money levelPayment(const ScheduleInputs& inputs) {
         .payment;
 }
 
-Schedule computeSchedule(const ScheduleInputs& inputs) {
-    const std::vector<ScheduleProblem> problems = checkSchedule(inputs);
+Schedule computeSchedule(const ScheduleInputs& given) {
+    const std::vector<ScheduleProblem> problems = checkSchedule(given);
     if (!problems.empty())
         throw ScheduleError(problems.front());
+    const ScheduleInputs inputs = owedInputs(given);
 
     const Plan plan = planOf(inputs);
     Schedule schedule;
@@ -612,6 +665,7 @@ Schedule computeSchedule(const ScheduleInputs& inputs) {
     const RunResult run =
         runPayments(plan, true, [&](const ScheduleRow& row) { schedule.rows.push_back(row); });
     addYearsAndTotals(schedule, plan, run);
+    schedule.totals.feesPaid = feesPaid(given, schedule.rows);
 
     if (hasAnyExtra(inputs)) {
         ScheduleTotals& totals = schedule.totals;

@@ -92,6 +92,13 @@ struct ScheduleInputs {
     int interestOnly = 0;       // payments 1 to this one pay the interest only
     ExtraEffect extraEffect = ExtraEffect::Term;
     Repayment repayment = Repayment::Level;
+    // Fees, none of them interest. Upfront fees are paid by the borrower on the loan date
+    // (several add up); the financed fee is added to the balance on the loan date, so the
+    // level payment repays it with the loan; the periodic fee is paid with every scheduled
+    // payment, beside it (ScheduleRow::fee).
+    std::vector<Money> fees;
+    Money financedFee = 0;
+    Money periodicFee = 0;
 };
 
 // The compounding frequencies a rate may be quoted with.
@@ -110,6 +117,7 @@ struct ScheduleRow {
     DecimalRate rate;       // the annual rate in force for this payment, as typed
     // The payment is below the interest: the principal is negative and the balance grows.
     bool isNegativeAmortization = false;
+    Money fee = 0;          // the periodic fee paid with this payment, not part of `payment`
 
     Money totalPaid() const { return payment + extra; }
 };
@@ -146,6 +154,7 @@ struct ScheduleTotals {
     int firstNegativeAmortization = 0; // the first such payment's number; 0: none
     // The regular payment in force at the end, after every recast; with ExtraEffect::Payment.
     std::optional<Money> lastRegularPayment;
+    Money feesPaid = 0; // upfront, financed and periodic fees together
 };
 
 struct Schedule {
@@ -183,11 +192,14 @@ enum class ScheduleField {
     InterestOnly,
     ExtraEffect,
     Repayment,
+    Fee,        // an upfront fee; ScheduleProblem::index says which one
+    FinancedFee,
+    PeriodicFee,
 };
 
 struct ScheduleProblem {
     ScheduleField field;
-    int index = -1; // position in ScheduleInputs::lumps or rateChanges
+    int index = -1; // position in ScheduleInputs::lumps, rateChanges or fees
     std::string message;
 };
 
@@ -221,10 +233,10 @@ Schedule computeSchedule(const ScheduleInputs& inputs);
 // The exact rate per period of the inputs' annual rate (see ScheduleInterest.h).
 PeriodRate schedulePeriodRate(const ScheduleInputs& inputs);
 
-// The payment, rounded to the cent by the inputs' rounding rule, that repays the loan in
-// the given number of payments at the given timing; a zero rate divides the loan
-// evenly. The inputs' payment, extras and date are not used. Throws ScheduleError for
-// inputs checkSchedule refuses.
+// The payment, rounded to the cent by the inputs' rounding rule, that repays the loan (and
+// the financed fee) in the given number of payments at the given timing; a zero rate
+// divides the loan evenly. The inputs' payment, extras and date are not used. Throws
+// ScheduleError for inputs checkSchedule refuses.
 Money levelPayment(const ScheduleInputs& inputs);
 
 // The date of payment `number` (1-based) of a loan taken on loanDate; see the .cpp for

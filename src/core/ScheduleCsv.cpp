@@ -1,6 +1,7 @@
 #include "ScheduleCsv.h"
 
 #include <ostream>
+#include <vector>
 
 namespace pelmora {
 
@@ -21,6 +22,13 @@ std::array<std::string, 7> scheduleYearTexts(const ScheduleYear& year) {
             formatMoney(year.balance)};
 }
 
+bool hasFeeColumn(const Schedule& schedule) {
+    for (const ScheduleRow& row : schedule.rows)
+        if (row.fee != 0)
+            return true;
+    return false;
+}
+
 std::string csvField(std::string_view text) {
     if (text.find_first_of(",\"\r\n") == std::string_view::npos)
         return std::string(text);
@@ -35,6 +43,13 @@ std::string csvField(std::string_view text) {
 }
 
 namespace {
+
+// The texts with the fee's inserted at kFeeColumn.
+template <typename Texts> std::vector<std::string> withFee(const Texts& texts, std::string fee) {
+    std::vector<std::string> all(texts.begin(), texts.end());
+    all.insert(all.begin() + kFeeColumn, std::move(fee));
+    return all;
+}
 
 template <typename Texts> void appendCsvLine(std::string& out, const Texts& texts) {
     bool first = true;
@@ -64,6 +79,12 @@ std::string scheduleCsv(const Schedule& schedule, ScheduleView view) {
             appendCsvLine(out, scheduleYearTexts(year));
     } else {
         out.reserve(80 * (schedule.rows.size() + 1));
+        if (hasFeeColumn(schedule)) {
+            appendCsvLine(out, withFee(kScheduleColumnTitles, kFeeColumnTitle));
+            for (const ScheduleRow& row : schedule.rows)
+                appendCsvLine(out, withFee(scheduleRowTexts(row), formatMoney(row.fee)));
+            return out;
+        }
         appendCsvLine(out, kScheduleColumnTitles);
         for (const ScheduleRow& row : schedule.rows)
             appendCsvLine(out, scheduleRowTexts(row));

@@ -26,6 +26,12 @@ inline constexpr std::array<const char*, 7> kScheduleYearColumnTitles{
     "Year", "Payments", "Paid", "Interest", "Principal", "Extra", "Balance"};
 
 std::array<std::string, kScheduleColumnTitles.size()> scheduleRowTexts(const ScheduleRow& row);
+
+// A schedule with a periodic fee shows it in a "Fee" column after "Payment" (the contract
+// payment is the two together); without one the columns stay as above.
+bool hasFeeColumn(const Schedule& schedule);
+inline constexpr const char* kFeeColumnTitle = "Fee";
+inline constexpr std::size_t kFeeColumn = 3; // its position when shown
 std::array<std::string, 7> scheduleYearTexts(const ScheduleYear& year);
 
 // One CSV field as RFC 4180 wants it: quoted (with inner quotes doubled) only when it
@@ -33,7 +39,8 @@ std::array<std::string, 7> scheduleYearTexts(const ScheduleYear& year);
 std::string csvField(std::string_view text);
 
 // The schedule as a CSV file: UTF-8, one header row, CRLF line ends, ISO 8601 dates,
-// a full stop as decimal separator and no grouping, whatever the locale.
+// a full stop as decimal separator and no grouping, whatever the locale; the Fee column
+// as hasFeeColumn says.
 enum class ScheduleView { EveryPayment, ByYear };
 void writeScheduleCsv(std::ostream& out, const Schedule& schedule,
                       ScheduleView view = ScheduleView::EveryPayment);

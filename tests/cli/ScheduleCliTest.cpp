@@ -52,16 +52,22 @@ TEST(ScheduleCli, TableShowsInputsTotalsAndAlignedRows) {
     EXPECT_EQ(run.exitCode, 0);
     const Lines out = lines(run.out);
     ASSERT_GT(out.size(), 370u);
+    // The cost of the credit follows in a block of its own; without fees the EU rate is
+    // 1.005^12 - 1 and the US one the nominal rate (apr_reference.py).
     EXPECT_EQ(
-        Lines(out.begin(), out.begin() + 13),
+        Lines(out.begin(), out.begin() + 22),
         (Lines{"Loan                200000,00", "Annual rate         6 %", "Payments per year   12",
                "Number of payments  360", "Loan date           2026-01-31",
                "Timing              end of period", "Regular payment     1199,10",
                "Payments made       360", "Total paid          431677,04",
                "Total interest      231677,04", "Payoff date         2056-01-31", "",
+               "Fees paid             0,00", "Amount received       200000,00",
+               "Total amount payable  431677,04", "Total cost of credit  231677,04",
+               "APR (EU)              6,2 %", "APR (US)              6,000 %",
+               "Amount financed       200000,00", "Finance charge        231677,04", "",
                "No.        Date  Payment  Interest  Principal  Extra    Balance  "
                "Interest so far  Rate  Note"}));
-    EXPECT_EQ(out[13], "  1  2026-02-28  1199,10   1000,00     199,10   0,00  199800,90  "
+    EXPECT_EQ(out[22], "  1  2026-02-28  1199,10   1000,00     199,10   0,00  199800,90  "
                        "        1000,00     6");
     EXPECT_EQ(out.back(), "360  2056-01-31  1200,14      5,97    1194,17   0,00       0,00  "
                           "      231677,04     6");
@@ -123,7 +129,8 @@ TEST(ScheduleCli, JsonFormatAndJsonLinesOpGiveTheSameSchedule) {
                              {"interest_so_far", "0.00"},
                              {"balloon", false},
                              {"rate", 6},
-                             {"negative_amortization", false}}));
+                             {"negative_amortization", false},
+                             {"fee", "0.00"}}));
     EXPECT_EQ(rows[12]["extra"], "100.00");
     EXPECT_EQ(rows.back()["balance"], "0.00");
     EXPECT_EQ(totals["payoff_date"], rows.back()["date"]);
@@ -289,9 +296,7 @@ TEST(ScheduleCli, BadInputIsRefusedWithItsMessage) {
                                   "JSON Lines op \"schedule\" gives schedules)");
     const RunResult withoutSchedule = runCalc({"--loan-date", "2026-01-01"});
     EXPECT_EQ(withoutSchedule.exitCode, 2);
-    EXPECT_EQ(lines(withoutSchedule.err)[0],
-              "pelmora-calc: --loan-date, --timing, --extra, --lump, --format and the loan terms' "
-              "options go with --schedule");
+    EXPECT_EQ(lines(withoutSchedule.err)[0], "pelmora-calc: --loan-date goes with --schedule");
 }
 
 // The loan terms by both roads: the options give the reference script's schedules

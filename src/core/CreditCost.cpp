@@ -1,0 +1,85 @@
+#include "CreditCost.h"
+
+namespace pelmora {
+
+namespace {
+
+Money sum(Money a, Money b) {
+    Money total = 0;
+    if (__builtin_add_overflow(a, b, &total))
+        throw ScheduleError(ScheduleField::Schedule, -1,
+                            "The fees and payments of this schedule grow too large to hold "
+                            "in cents");
+    return total;
+}
+
+Money received(const ScheduleInputs& in) {
+    Money fees = 0;
+    for (const Money fee : in.fees)
+        fees = sum(fees, fee);
+    return in.loan - fees; // both at most kMaxMoney and not negative: no overflow
+}
+
+// Periods from the loan date to payment `number`.
+int periodsTo(const ScheduleInputs& in, int number) {
+    return in.timing == PaymentTiming::Begin ? number - 1 : number;
+}
+
+bool isDaily(int paymentsPerYear) {
+    return paymentsPerYear == 365 || paymentsPerYear == 360;
+}
+
+} // namespace
+
+std::vector<DiscountTerm> euContractTerms(const ScheduleInputs& in, const Schedule& contract) {
+    std::vector<DiscountTerm> terms;
+    terms.reserve(contract.rows.size() + 1);
+    terms.push_back({static_cast<double>(received(in)), FlowTime{0, 1}, 0});
+    for (const ScheduleRow& row : contract.rows) {
+        const FlowTime time = isDaily(in.paymentsPerYear)
+                                  ? euTimeBetween(in.loanDate, row.date, EuCountingUnit::Years)
+                                  : FlowTime{periodsTo(in, row.number), in.paymentsPerYear};
+        terms.push_back({-static_cast<double>(sum(row.payment, row.fee)), time, 0});
+    }
+    return terms;
+}
+
+std::vector<DiscountTerm> usContractTerms(const ScheduleInputs& in, const Schedule& contract) {
+    std::vector<DiscountTerm> terms;
+    terms.reserve(contract.rows.size() + 1);
+    terms.push_back({static_cast<double>(received(in)), FlowTime{0, 1}, 0});
+    for (const ScheduleRow& row : contract.rows)
+        terms.push_back({-static_cast<double>(sum(row.payment, row.fee)),
+                         FlowTime{periodsTo(in, row.number), 1}, 0});
+    return terms;
+}
+
+CreditCost creditCost(const ScheduleInputs& inputs, const Schedule& schedule) {
+    Schedule withoutExtras;
+    const Schedule* contract = &schedule;
+    if (schedule.totals.hasExtras) {
+        ScheduleInputs plain = inputs;
+        plain.extra = RecurringExtra{};
+        plain.lumps.clear();
+        withoutExtras = computeSchedule(plain);
+        contract = &withoutExtras;
+    }
+
+    CreditCost cost;
+    cost.amountReceived = received(inputs);
+    for (const ScheduleRow& row : contract->rows)
+        cost.totalAmountPayable = sum(cost.totalAmountPayable, sum(row.payment, row.fee));
+    cost.totalCostOfCredit = cost.totalAmountPayable - cost.amountReceived;
+    cost.amountFinanced = cost.amountReceived;
+    cost.financeCharge = cost.totalAmountPayable - cost.amountFinanced;
+
+    RateSolution eu = solveDiscountRate(euContractTerms(inputs, *contract));
+    cost.aprEu = {eu.rate, std::move(eu.problem)};
+    const int perYear = unitPeriodOfFrequency(inputs.paymentsPerYear).perYear;
+    RateSolution us = solveDiscountRate(usContractTerms(inputs, *contract), perYear);
+    cost.aprUs = {us.rate ? std::optional<double>(*us.rate * perYear) : std::nullopt,
+                  std::move(us.problem)};
+    return cost;
+}
+
+} // namespace pelmora
