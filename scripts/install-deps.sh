@@ -34,7 +34,27 @@ PACKAGES=(
   # checks of the desktop entry, metainfo and man pages; the Debian package
   # (dpkg-shlibdeps computes its dependencies, CPack needs file for that)
   desktop-file-utils appstream groff-base dpkg-dev file
+  # the locales the windows' number tests run in (generated below)
+  locales
 )
+
+# The locales whose number texts the windows are tested in: English, German (comma
+# decimals, full-stop groups) and French (narrow no-break space groups).
+LOCALES=(en_US de_DE fr_FR)
+
+generate_locales() {
+  local have
+  have=$(locale -a 2>/dev/null | tr '[:upper:]' '[:lower:]')
+  for loc in "${LOCALES[@]}"; do
+    if ! grep -qx "$(echo "$loc" | tr '[:upper:]' '[:lower:]').utf8" <<<"$have"; then
+      if [ "$(id -u)" -ne 0 ]; then
+        echo "install-deps: locale $loc.UTF-8 missing; as root: localedef -i $loc -f UTF-8 $loc.UTF-8" >&2
+        return 1
+      fi
+      localedef -i "$loc" -f UTF-8 "$loc.UTF-8"
+    fi
+  done
+}
 
 missing=()
 for pkg in "${PACKAGES[@]}"; do
@@ -44,6 +64,7 @@ for pkg in "${PACKAGES[@]}"; do
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
+  generate_locales
   exit 0
 fi
 
@@ -57,3 +78,4 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 apt-get update
 apt-get install -y --no-install-recommends "${missing[@]}"
+generate_locales

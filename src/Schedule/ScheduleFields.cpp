@@ -1,10 +1,10 @@
 #include "Schedule/ScheduleFields.h"
 
+#include "Shared/LocaleNumbers.h"
 #include "core/CalcError.h"
 #include "core/NumberText.h"
 #include "core/ScheduleMoney.h"
 
-#include <cctype>
 #include <climits>
 #include <cmath>
 
@@ -19,67 +19,59 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// A full stop or a comma stands for the decimal separator, whichever the user's is.
-std::string withSeparator(std::string text, char separator) {
-    for (char& c : text)
-        if (c == '.' || c == ',')
-            c = separator;
-    return text;
-}
-
 class Reader {
 public:
-    explicit Reader(char separator) : separator_(separator) {}
+    explicit Reader(const QLocale& locale) : locale_(locale) {}
 
     pelmora::Money money(const std::string& text, ScheduleField field, int index = -1) {
+        const LocaleReading reading = read(text, NumberKind::Amount, field, index);
+        if (!reading.ok())
+            return 0;
         try {
-            return pelmora::parseMoney(withSeparator(text, separator_), separator_);
+            return pelmora::parseMoney(reading.decimal);
         } catch (const pelmora::CalcError& error) {
             refuse(field, index, error.what());
             return 0;
         }
     }
 
-    double number(const std::string& text, ScheduleField field) {
-        try {
-            const double value = pelmora::TextToNumber(withSeparator(text, separator_), separator_);
-            if (std::isfinite(value))
-                return value;
-        } catch (const pelmora::CalcError& error) {
-            refuse(field, -1, error.what());
+    double rate(const std::string& text, ScheduleField field) {
+        const LocaleReading reading = read(text, NumberKind::Rate, field, -1);
+        if (!reading.ok())
             return 0;
-        }
+        // The decimal text in the engine's fixed form: a full stop, whatever the locale.
+        const double value = pelmora::TextToNumber(reading.decimal, '.');
+        if (std::isfinite(value))
+            return value;
         refuse(field, -1, pelmora::conversionError(text).what());
         return 0;
     }
 
-    // A count of payments or a payment number: digits only. One too large for an int
-    // reads as INT_MAX, which the engine's range checks then refuse in their own words.
+    // A count of payments or a payment number. One too large for an int reads as
+    // INT_MAX, which the engine's range checks then refuse in their own words.
     int count(const std::string& text, ScheduleField field, int index = -1) {
-        const std::string digits = trimmed(text);
-        bool ok = !digits.empty();
-        long long value = 0;
-        for (char c : digits) {
-            if (!std::isdigit(static_cast<unsigned char>(c))) {
-                ok = false;
-                break;
-            }
-            value = std::min<long long>(value * 10 + (c - '0'), INT_MAX);
-        }
-        if (!ok) {
-            refuse(field, index, "'" + text + "' is not a whole number");
+        const LocaleReading reading = read(text, NumberKind::Count, field, index);
+        if (!reading.ok())
             return 0;
-        }
+        long long value = 0;
+        for (char c : reading.decimal)
+            value = std::min<long long>(value * 10 + (c - '0'), INT_MAX);
         return static_cast<int>(value);
     }
 
     std::vector<pelmora::ScheduleProblem> problems;
 
 private:
+    LocaleReading read(const std::string& text, NumberKind kind, ScheduleField field, int index) {
+        LocaleReading reading = readLocaleNumber(QString::fromStdString(text), kind, locale_);
+        if (!reading.ok())
+            refuse(field, index, reading.problem.toStdString());
+        return reading;
+    }
     void refuse(ScheduleField field, int index, const std::string& message) {
         problems.push_back({field, index, message});
     }
-    char separator_;
+    QLocale locale_;
 };
 
 bool blank(const std::string& text) {
@@ -88,15 +80,15 @@ bool blank(const std::string& text) {
 
 } // namespace
 
-ReadSchedule readScheduleFields(const ScheduleFieldTexts& texts, char separator) {
+ReadSchedule readScheduleFields(const ScheduleFieldTexts& texts, const QLocale& locale) {
     ReadSchedule read;
-    Reader reader(separator);
+    Reader reader(locale);
     pelmora::ScheduleInputs& inputs = read.inputs;
 
     inputs.loan = reader.money(texts.loan, ScheduleField::Loan);
     inputs.paymentsPerYear = texts.paymentsPerYear;
     inputs.payments = reader.count(texts.payments, ScheduleField::Payments);
-    inputs.annualRatePercent = reader.number(texts.rate, ScheduleField::Rate);
+    inputs.annualRatePercent = reader.rate(texts.rate, ScheduleField::Rate);
     if (!blank(texts.payment))
         inputs.payment = reader.money(texts.payment, ScheduleField::Payment);
     inputs.loanDate = texts.loanDate;

@@ -1,9 +1,11 @@
 #include "Schedule/ScheduleReport.h"
 
+#include "Schedule/ScheduleCharts.h"
 #include "Schedule/ScheduleTable.h"
 
 #include <QChart>
 #include <QFontMetricsF>
+#include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -115,6 +117,9 @@ void drawChart(QPainter& painter, QChart* chart, const QRectF& target) {
     scene.addItem(chart);
     const QSizeF size(720, 720 * target.height() / target.width());
     chart->setGeometry(QRectF(QPointF(0, 0), size));
+    // The axes' labels chosen for this size, once laid out with them.
+    for (int round = 0; round < 3 && fitAxisLabels(chart); ++round)
+        chart->layout()->activate();
     scene.setSceneRect(QRectF(QPointF(0, 0), size));
     scene.render(&painter, target, QRectF(QPointF(0, 0), size), Qt::KeepAspectRatio);
     scene.removeItem(chart);
