@@ -109,6 +109,9 @@ bool ScheduleWindow::writeReport(QPagedPaintDevice& device, int fromPage, int to
     QPalette paper(Qt::black, Qt::white, Qt::white, Qt::darkGray, Qt::gray, Qt::black, Qt::white);
     for (QChart* chart : {balance.get(), years.get()})
         styleChart(chart, paper, QFont(QStringLiteral("Liberation Sans"), 9));
+    // On screen the tabs name the charts; on paper their titles do.
+    balance->setTitle(QStringLiteral("Balance"));
+    years->setTitle(QStringLiteral("Paid per year"));
     return paintScheduleReport(device, reportFigures(), {balance.get(), years.get()}, shownTable(),
                                fromPage, toPage) > 0;
 }

@@ -45,6 +45,7 @@ QWidget* ScheduleWindow::buildResults() {
     column->setContentsMargins(0, 0, 0, 0);
 
     status_ = new QStackedWidget(results);
+    status_->setObjectName(QStringLiteral("status"));
     auto* totals = new QWidget(status_);
     auto* totalsColumn = new QVBoxLayout(totals);
     totalsColumn->setContentsMargins(0, 0, 0, 0);
