@@ -2,11 +2,10 @@
 
 #include "Shared/LocaleNumbers.h"
 #include "core/CalcError.h"
-#include "core/NumberText.h"
+#include "core/DecimalRate.h"
 #include "core/ScheduleMoney.h"
 
 #include <climits>
-#include <cmath>
 
 using pelmora::ScheduleField;
 
@@ -17,6 +16,16 @@ std::string trimmed(const std::string& text) {
     if (first == std::string::npos)
         return {};
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// A message quotes the text as the user typed it ('1,000,000,000,000,000'), not as it was
+// read ('1000000000000000').
+std::string asTyped(const std::string& message, const std::string& read, const std::string& typed) {
+    const std::string quotedRead = "'" + read + "'";
+    const auto at = message.find(quotedRead);
+    if (at == std::string::npos)
+        return message;
+    return message.substr(0, at) + "'" + typed + "'" + message.substr(at + quotedRead.size());
 }
 
 class Reader {
@@ -30,21 +39,22 @@ public:
         try {
             return pelmora::parseMoney(reading.decimal);
         } catch (const pelmora::CalcError& error) {
-            refuse(field, index, error.what());
+            refuse(field, index, asTyped(error.what(), reading.decimal, text));
             return 0;
         }
     }
 
-    double rate(const std::string& text, ScheduleField field) {
+    // A rate, exactly as typed.
+    pelmora::DecimalRate rate(const std::string& text, ScheduleField field) {
         const LocaleReading reading = read(text, NumberKind::Rate, field, -1);
         if (!reading.ok())
-            return 0;
-        // The decimal text in the engine's fixed form: a full stop, whatever the locale.
-        const double value = pelmora::TextToNumber(reading.decimal, '.');
-        if (std::isfinite(value))
-            return value;
-        refuse(field, -1, pelmora::conversionError(text).what());
-        return 0;
+            return {};
+        try {
+            return pelmora::parseDecimalRate(reading.decimal);
+        } catch (const pelmora::CalcError& error) {
+            refuse(field, -1, asTyped(error.what(), reading.decimal, text));
+            return {};
+        }
     }
 
     // A count of payments or a payment number. One too large for an int reads as
@@ -88,7 +98,7 @@ ReadSchedule readScheduleFields(const ScheduleFieldTexts& texts, const QLocale& 
     inputs.loan = reader.money(texts.loan, ScheduleField::Loan);
     inputs.paymentsPerYear = texts.paymentsPerYear;
     inputs.payments = reader.count(texts.payments, ScheduleField::Payments);
-    inputs.annualRatePercent = reader.rate(texts.rate, ScheduleField::Rate);
+    inputs.annualRate = reader.rate(texts.rate, ScheduleField::Rate);
     if (!blank(texts.payment))
         inputs.payment = reader.money(texts.payment, ScheduleField::Payment);
     inputs.loanDate = texts.loanDate;
