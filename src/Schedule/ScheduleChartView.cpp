@@ -140,7 +140,7 @@ ScheduleChartView::ScheduleChartView(Kind kind, QWidget* parent)
     : QChartView(parent), kind_(kind), figures_(kind, this) {
     installChartAccessibility();
     setRenderHint(QPainter::Antialiasing);
-    setMinimumSize(220, 150);
+    fitMinimumSize();
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(kind == Balance ? QStringLiteral("Balance chart")
                                       : QStringLiteral("Paid per year chart"));
@@ -204,9 +204,17 @@ void ScheduleChartView::resizeEvent(QResizeEvent* event) {
 void ScheduleChartView::changeEvent(QEvent* event) {
     QChartView::changeEvent(event);
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange) {
+        fitMinimumSize();
         restyle();
         refit();
     }
+}
+
+// Room for the axes' labels in the window's font, a plot between them, and the legend:
+// with a large font the chart's smallest size grows with it.
+void ScheduleChartView::fitMinimumSize() {
+    const QFontMetrics metrics = fontMetrics();
+    setMinimumSize(36 * metrics.averageCharWidth(), 10 * metrics.height());
 }
 
 void ScheduleChartView::restyle() {

@@ -59,6 +59,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void fitMinimumSize();
     void restyle();
     void refit();
 

@@ -37,6 +37,16 @@ QLabel* wrappedLabel(QWidget* parent) {
     return label;
 }
 
+// The status area's pages scroll up and down when they hold more than its lines.
+QScrollArea* scrolling(QWidget* page, QWidget* parent) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setWidget(page);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return scroll;
+}
+
 } // namespace
 
 QWidget* ScheduleWindow::buildResults() {
@@ -57,7 +67,7 @@ QWidget* ScheduleWindow::buildResults() {
     note_->hide();
     totalsColumn->addWidget(note_);
     totalsColumn->addStretch();
-    status_->addWidget(totals);
+    status_->addWidget(scrolling(totals, status_));
 
     // Every problem, one line each, in the status area's own colour for errors; it
     // scrolls where there are more than the area holds.
@@ -68,11 +78,7 @@ QWidget* ScheduleWindow::buildResults() {
     const bool dark = red.color(QPalette::Window).lightness() < 128;
     red.setColor(QPalette::WindowText, dark ? QColor(255, 130, 130) : QColor(170, 0, 0));
     problems_->setPalette(red);
-    auto* problemScroll = new QScrollArea(status_);
-    problemScroll->setWidget(problems_);
-    problemScroll->setWidgetResizable(true);
-    problemScroll->setFrameShape(QFrame::NoFrame);
-    status_->addWidget(problemScroll);
+    status_->addWidget(scrolling(problems_, status_));
     const int lineHeight = fontMetrics().lineSpacing();
     status_->setFixedHeight(kStatusLines * lineHeight + 6);
     column->addWidget(status_);

@@ -216,16 +216,12 @@ void ScheduleWindow::showSchedule(std::shared_ptr<const pelmora::Schedule> sched
 void ScheduleWindow::showTotals() {
     const ReportFigures::Lines lines = schedule_ ? totalLines() : ReportFigures::Lines{};
     while (totalsLabels_.size() < static_cast<std::size_t>(lines.size())) {
-        const int index = static_cast<int>(totalsLabels_.size());
         auto* caption = new QLabel(totalsGrid_->parentWidget());
         auto* value = new QLabel(totalsGrid_->parentWidget());
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         QFont bold = value->font();
         bold.setBold(true);
         value->setFont(bold);
-        const int row = index / kTotalsColumns, column = 2 * (index % kTotalsColumns);
-        totalsGrid_->addWidget(caption, row, column);
-        totalsGrid_->addWidget(value, row, column + 1);
         caption->show(); // at once, not when the layout gets round to it
         value->show();
         totalsLabels_.emplace_back(caption, value);
@@ -236,6 +232,35 @@ void ScheduleWindow::showTotals() {
         totalsLabels_[i].second->setText(used ? lines[static_cast<qsizetype>(i)].second
                                               : QString());
     }
+    totalsColumns_ = 0;
+    reflowTotals();
+}
+
+// As many caption-value pairs side by side as the width takes, up to three: a narrow
+// window shows them one under the other (the status area scrolls if they outgrow it).
+void ScheduleWindow::reflowTotals() {
+    int widest = 1;
+    for (const auto& [caption, value] : totalsLabels_)
+        widest = std::max(widest, caption->sizeHint().width() + value->sizeHint().width() +
+                                      2 * totalsGrid_->horizontalSpacing());
+    const int columns = std::clamp(status_->width() / widest, 1, kTotalsColumns);
+    if (columns == totalsColumns_)
+        return;
+    totalsColumns_ = columns;
+    for (const auto& [caption, value] : totalsLabels_) {
+        totalsGrid_->removeWidget(caption);
+        totalsGrid_->removeWidget(value);
+    }
+    for (std::size_t i = 0; i < totalsLabels_.size(); ++i) {
+        const int row = static_cast<int>(i) / columns, column = 2 * (static_cast<int>(i) % columns);
+        totalsGrid_->addWidget(totalsLabels_[i].first, row, column);
+        totalsGrid_->addWidget(totalsLabels_[i].second, row, column + 1);
+    }
+}
+
+void ScheduleWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    reflowTotals();
 }
 
 // After a Period calculation the main window keeps a whole number of level payments;

@@ -111,6 +111,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* buildInputs();
@@ -121,6 +122,7 @@ private:
                       const std::vector<int>& lumpRows);
     void showSchedule(std::shared_ptr<const pelmora::Schedule> schedule);
     void showTotals();
+    void reflowTotals();
     void showNote();
     void switchView(int index);
     void sizeColumns();
@@ -139,6 +141,7 @@ private:
     QLabel* note_ = nullptr;
     QGridLayout* totalsGrid_ = nullptr;
     std::vector<std::pair<QLabel*, QLabel*>> totalsLabels_;
+    int totalsColumns_ = 0; // pairs side by side as laid out now
     std::shared_ptr<const pelmora::Schedule> schedule_;
     pelmora::ScheduleInputs inputs_; // of the schedule shown
     ScheduleStart start_;            // the main window's figures last taken

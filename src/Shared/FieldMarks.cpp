@@ -13,6 +13,7 @@ namespace {
 
 constexpr char kMessage[] = "pelmoraMarkMessage";
 constexpr char kSign[] = "pelmoraMarkSign";
+constexpr char kPlain[] = "pelmoraPlainTexts"; // the description and tooltip unmarked
 
 bool marked(const QObject* field) {
     return !field->property(kMessage).toString().isEmpty();
@@ -51,9 +52,12 @@ bool isMarked(const QWidget* field) {
 void markField(QWidget* field, const QString& message) {
     const bool was = marked(field);
     const bool now = !message.isEmpty();
+    if (!field->property(kPlain).isValid())
+        field->setProperty(kPlain, QStringList{field->accessibleDescription(), field->toolTip()});
+    const QStringList plain = field->property(kPlain).toStringList();
     field->setProperty(kMessage, message);
-    field->setAccessibleDescription(message);
-    field->setToolTip(message);
+    field->setAccessibleDescription(now ? message : plain.value(0));
+    field->setToolTip(now ? message : plain.value(1));
 
     QPalette palette = field->parentWidget() ? field->parentWidget()->palette() : qApp->palette();
     if (now)
