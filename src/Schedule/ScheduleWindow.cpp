@@ -323,12 +323,15 @@ void ScheduleWindow::changeEvent(QEvent* event) {
     }
 }
 
-void ScheduleWindow::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    if (!placed_) {
+// Sized and placed before the window first maps: a window manager places a window by
+// the size it is mapped with, and may not take a smaller size given in the show event.
+void ScheduleWindow::setVisible(bool visible) {
+    if (visible && !placed_) {
         placed_ = true;
+        ensurePolished();
         placeOnScreen();
     }
+    QMainWindow::setVisible(visible);
 }
 
 // The first time the window shows: no larger than the screen's available area (without

@@ -108,8 +108,9 @@ public:
     PaymentTable* paymentRows = nullptr;
     YearTable* yearRows = nullptr;
 
+    void setVisible(bool visible) override;
+
 protected:
-    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
