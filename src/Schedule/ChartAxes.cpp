@@ -55,16 +55,22 @@ AxisTicks amountTicks(double top, double length, const QFontMetricsF& metrics,
     // A label every two and a half lines at most; at least two ticks (0 and the top).
     const int most = std::max(2, static_cast<int>(length / (2.5 * metrics.height())));
     top = std::max(top, 1.0);
-    double step = 0;
-    for (double power = std::pow(10.0, std::floor(std::log10(top / most)) - 1);; power *= 10) {
-        for (double factor : {1.0, 2.0, 2.5, 5.0})
-            if (std::ceil(top / (factor * power)) + 1 <= most) {
-                step = factor * power;
-                break;
+    // Of the round steps (1, 2, 2.5 or 5 times a power of ten) whose ticks fit, the one
+    // whose last tick overshoots the top least: 0 and 250k for a 250,000 loan on a short
+    // axis, not 0, 200k and 400k.
+    double step = 0, bestTop = 0;
+    const double first = std::pow(10.0, std::floor(std::log10(top / most)) - 1);
+    for (double power = first; power <= first * 1e4; power *= 10)
+        for (double factor : {1.0, 2.0, 2.5, 5.0}) {
+            const double candidate = factor * power;
+            const double ticks = std::ceil(top / candidate - 1e-9);
+            if (ticks + 1 > most)
+                continue;
+            if (step == 0 || ticks * candidate < bestTop - 1e-9) {
+                step = candidate;
+                bestTop = ticks * candidate;
             }
-        if (step > 0)
-            break;
-    }
+        }
     AxisTicks ticks;
     const int count = static_cast<int>(std::ceil(top / step - 1e-9));
     for (int i = 0; i <= count; ++i) {

@@ -14,6 +14,10 @@ template <std::size_t N> QStringList titles(const std::array<const char*, N>& na
     return list;
 }
 
+QString rateText(const pelmora::DecimalRate& rate, const QLocale& locale) {
+    return formatLocaleDecimal(pelmora::formatDecimalRate(rate), locale);
+}
+
 QString dateText(std::chrono::year_month_day date) {
     return QString::fromStdString(pelmora::formatIsoDate(date));
 }
@@ -58,7 +62,12 @@ void PaymentTable::setSchedule(std::shared_ptr<const pelmora::Schedule> schedule
             rows, [](const Row& r) { return r.balance; }, locale);
         widest_[7] = widestAmount(
             rows, [](const Row& r) { return r.interestSoFar; }, locale);
-        widest_[8] = QStringLiteral("Balloon");
+        for (const Row& r : rows) {
+            const QString rate = rateText(r.rate, locale);
+            if (rate.size() > widest_[pelmora::kScheduleRateColumn].size())
+                widest_[pelmora::kScheduleRateColumn] = rate;
+        }
+        widest_[pelmora::kScheduleNoteColumn] = QStringLiteral("Negative amortization");
     }
     endResetModel();
 }
@@ -92,15 +101,19 @@ QString PaymentTable::cellText(int row, int column) const {
         return formatLocaleMoney(r.balance, locale_);
     case 7:
         return formatLocaleMoney(r.interestSoFar, locale_);
-    case 8:
-        return r.isBalloon ? QStringLiteral("Balloon") : QString();
+    case pelmora::kScheduleRateColumn:
+        return rateText(r.rate, locale_);
+    case pelmora::kScheduleNoteColumn:
+        return r.isBalloon                ? QStringLiteral("Balloon")
+               : r.isNegativeAmortization ? QStringLiteral("Negative amortization")
+                                          : QString();
     default:
         return {};
     }
 }
 
 bool PaymentTable::isNumeric(int column) const {
-    return column != 1 && column != 8; // the date and the note
+    return column != 1 && column != static_cast<int>(pelmora::kScheduleNoteColumn); // date, note
 }
 
 QString PaymentTable::widestText(int column) const {

@@ -2,6 +2,7 @@
 
 #include "Schedule/ScheduleTable.h"
 #include "core/Schedule.h"
+#include "core/ScheduleCsv.h"
 
 #include <QLocale>
 
@@ -29,7 +30,7 @@ public:
 private:
     std::shared_ptr<const pelmora::Schedule> schedule_;
     QLocale locale_;
-    std::array<QString, 9> widest_;
+    std::array<QString, pelmora::kScheduleColumnTitles.size()> widest_;
 };
 
 class YearTable : public ScheduleTable {

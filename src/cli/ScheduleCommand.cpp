@@ -292,7 +292,7 @@ void writeScheduleTable(std::ostream& out, const ScheduleInputs& in, const Sched
     out << '\n';
 
     // Every cell's text first, so each column can be as wide as its widest text.
-    std::vector<std::array<std::string, 9>> cells;
+    std::vector<std::array<std::string, kScheduleColumnTitles.size()>> cells;
     cells.reserve(s.rows.size() + 1);
     cells.emplace_back();
     for (std::size_t c = 0; c < kScheduleColumnTitles.size(); ++c)

@@ -4,11 +4,15 @@
 
 namespace pelmora {
 
-std::array<std::string, 9> scheduleRowTexts(const ScheduleRow& row) {
-    return {
-        std::to_string(row.number), formatIsoDate(row.date),        formatMoney(row.payment),
-        formatMoney(row.interest),  formatMoney(row.principal),     formatMoney(row.extra),
-        formatMoney(row.balance),   formatMoney(row.interestSoFar), row.isBalloon ? "Balloon" : ""};
+std::array<std::string, kScheduleColumnTitles.size()> scheduleRowTexts(const ScheduleRow& row) {
+    const char* note = row.isBalloon                ? "Balloon"
+                       : row.isNegativeAmortization ? "Negative amortization"
+                                                    : "";
+    return {std::to_string(row.number),  formatIsoDate(row.date),
+            formatMoney(row.payment),    formatMoney(row.interest),
+            formatMoney(row.principal),  formatMoney(row.extra),
+            formatMoney(row.balance),    formatMoney(row.interestSoFar),
+            formatDecimalRate(row.rate), note};
 }
 
 std::array<std::string, 7> scheduleYearTexts(const ScheduleYear& year) {
