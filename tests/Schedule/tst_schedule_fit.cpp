@@ -243,7 +243,10 @@ private slots:
         QVERIFY(window);
         QVERIFY(window->schedule());
         const pelmora::ScheduleTotals& totals = window->schedule()->totals;
-        QVERIFY(totals.balloon > 0);
+        // 150,000.00 at 6 % needs 277.95 payments of 1,000.00; the 277th pays the rest:
+        // 1,946.89, worked out apart from the program (each interest rounded half up).
+        QCOMPARE(form->per->text(), QString("277"));
+        QCOMPARE(totals.balloon, pelmora::Money{194689});
         QCOMPARE(window->balloonNote(),
                  QString("The main window's figures give %1 payments of 1,000.00; this loan "
                          "needs a little more, so the schedule ends with a balloon payment of "
