@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Shared/FileDialogs.h"
 #include "Schedule/ScheduleModels.h"
 #include "Schedule/ScheduleWindow.h"
+#include "Shared/FileDialogs.h"
 #include "Unit1/TestSupport.h"
 
 #include <QApplication>
@@ -54,6 +54,8 @@ protected:
         retype(form->per, periods);
         retype(form->rat, rate);
         QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        // The result reaches the fields from the calculation's queued end.
+        QVERIFY(waitForCalculations(*form));
     }
 
     ScheduleWindow* openSchedule() {

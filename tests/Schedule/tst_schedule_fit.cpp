@@ -238,6 +238,7 @@ private slots:
         retype(form->rat, "6");
         retype(form->pmt, "1000");
         QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        QVERIFY(waitForCalculations(*form));
         qInfo() << "main window: payments" << form->per->text() << "payment" << form->pmt->text();
         ScheduleWindow* window = openSchedule();
         QVERIFY(window);

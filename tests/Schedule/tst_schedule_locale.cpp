@@ -31,7 +31,7 @@ private slots:
             name == QLatin1String("de_DE")
                 ? Expected{"250.000,50", "250,000.50", "230.288,27"}
                 : Expected{QString("250 000,50"), "250.000,50",
-                           QString("230.288,27").replace(QLatin1Char('_'), narrow)};
+                           QString("230_288,27").replace(QLatin1Char('_'), narrow)};
 
         ScheduleWindow window;
         window.show();
