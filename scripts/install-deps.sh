@@ -68,6 +68,27 @@ case "${1:-run}" in
     ;;
 esac
 
+# The locales whose number texts the windows are tested in: English, German (comma
+# decimals, full-stop groups) and French (narrow no-break space groups). Generated for
+# the tests, so that the test runs in them are in real locales of the C library too.
+LOCALES=(en_US de_DE fr_FR)
+
+generate_locales() {
+  [ "${1:-run}" = test ] || return 0
+  command -v localedef >/dev/null || return 0 # the locales package comes with the tests' packages
+  local have
+  have=$(locale -a 2>/dev/null | tr '[:upper:]' '[:lower:]')
+  for loc in "${LOCALES[@]}"; do
+    if ! grep -qx "$(echo "$loc" | tr '[:upper:]' '[:lower:]').utf8" <<<"$have"; then
+      if [ "$(id -u)" -ne 0 ]; then
+        echo "install-deps: locale $loc.UTF-8 missing; as root: localedef -i $loc -f UTF-8 $loc.UTF-8" >&2
+        return 1
+      fi
+      localedef -i "$loc" -f UTF-8 "$loc.UTF-8"
+    fi
+  done
+}
+
 missing=()
 for pkg in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
@@ -76,6 +97,7 @@ for pkg in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
+  generate_locales "${1:-run}"
   exit 0
 fi
 
@@ -89,3 +111,4 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 apt-get update
 apt-get install -y --no-install-recommends "${missing[@]}"
+generate_locales "${1:-run}"

@@ -1,31 +1,16 @@
 #include "Schedule/ScheduleCharts.h"
 
+#include "Schedule/ChartAxes.h"
+
 #include <QBarSet>
 #include <QCategoryAxis>
 #include <QChart>
-#include <QDateTime>
-#include <QDateTimeAxis>
 #include <QLineSeries>
 #include <QStackedBarSeries>
-#include <QValueAxis>
 
 #include <algorithm>
 
 namespace {
-
-// A chart is a picture: its coordinates are the only place an amount becomes a
-// floating-point number, and nothing is computed from them.
-double plotted(pelmora::Money cents) {
-    return static_cast<double>(cents) / 100.0;
-}
-
-// Noon UTC of the date, in the milliseconds a date axis takes. Noon keeps the date the
-// same when the axis shows it in any local time from UTC-12 to UTC+12; and the days
-// since 1970 cost nothing, where a local-time conversion reads the time zone each time.
-double plotted(std::chrono::year_month_day date) {
-    const auto days = std::chrono::sys_days{date}.time_since_epoch().count();
-    return (static_cast<double>(days) + 0.5) * 86'400'000.0;
-}
 
 // A line drawn through at most about this many points: a balance falls smoothly, so
 // every k-th payment draws the same line as all of them on any screen or page.
@@ -39,78 +24,131 @@ QLineSeries* balanceLine(const QString& name, pelmora::Money loan,
     line->setName(name);
     QList<QPointF> points;
     points.reserve(static_cast<qsizetype>(std::min(payments, kMostPoints) + 2));
-    points.append({plotted(loanDate), plotted(loan)});
+    points.append({chartPosition(loanDate), chartPosition(loan)});
     const std::size_t step = std::max<std::size_t>(1, payments / kMostPoints);
     for (std::size_t i = step - 1; i < payments; i += step)
-        points.append({plotted(dateAt(i)), plotted(balanceAt(i))});
+        points.append({chartPosition(dateAt(i)), chartPosition(balanceAt(i))});
     if (payments > 0 && (payments % step) != 0)
-        points.append({plotted(dateAt(payments - 1)), plotted(balanceAt(payments - 1))});
+        points.append(
+            {chartPosition(dateAt(payments - 1)), chartPosition(balanceAt(payments - 1))});
     line->replace(points);
     return line;
 }
 
-QChart* newChart(const QString& title) {
+QChart* newChart() {
+    // No title: the tab or the report's heading names the chart, and the room goes to
+    // the plot.
     auto* chart = new QChart;
-    chart->setTitle(title);
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->setMargins(QMargins(4, 4, 4, 4));
     return chart;
 }
 
+// An axis whose labels are ours: placed on their values, every one whole.
+QCategoryAxis* labelledAxis() {
+    auto* axis = new QCategoryAxis;
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    return axis;
+}
+
+bool relabel(QCategoryAxis* axis, const AxisTicks& ticks) {
+    AxisTicks now;
+    for (const QString& label : axis->categoriesLabels()) {
+        now.labels << label;
+        now.values.push_back(axis->endValue(label));
+    }
+    if (now == ticks)
+        return false;
+    for (const QString& label : axis->categoriesLabels())
+        axis->remove(label);
+    for (std::size_t i = 0; i < ticks.values.size(); ++i)
+        axis->append(ticks.labels[static_cast<qsizetype>(i)], ticks.values[i]);
+    return true;
+}
+
+QCategoryAxis* axisAt(QChart* chart, Qt::Alignment where) {
+    const QList<QAbstractAxis*> axes =
+        chart->axes(where == Qt::AlignBottom ? Qt::Horizontal : Qt::Vertical);
+    return axes.isEmpty() ? nullptr : qobject_cast<QCategoryAxis*>(axes.front());
+}
+
+std::chrono::year_month_day dayOf(qint64 days) {
+    return std::chrono::year_month_day{std::chrono::sys_days{std::chrono::days{days}}};
+}
+
+qint64 daysOf(std::chrono::year_month_day date) {
+    return std::chrono::sys_days{date}.time_since_epoch().count();
+}
+
 } // namespace
 
+// A chart is a picture: its coordinates are the only place an amount becomes a
+// floating-point number, and nothing is computed from them.
+double chartPosition(pelmora::Money cents) {
+    return static_cast<double>(cents) / 100.0;
+}
+
+// Noon UTC of the date, in milliseconds since 1970: a date's place on the time axis.
+double chartPosition(std::chrono::year_month_day date) {
+    return (static_cast<double>(daysOf(date)) + 0.5) * 86'400'000.0;
+}
+
 QChart* makeBalanceChart(const pelmora::ScheduleInputs& inputs, const pelmora::Schedule& schedule) {
-    QChart* chart = newChart(QStringLiteral("Balance"));
+    QChart* chart = newChart();
     const auto& rows = schedule.rows;
     QLineSeries* withExtras = balanceLine(
         schedule.totals.hasExtras ? QStringLiteral("With extras") : QStringLiteral("Balance"),
         inputs.loan, inputs.loanDate, rows.size(), [&](std::size_t i) { return rows[i].balance; },
         [&](std::size_t i) { return rows[i].date; });
-    QLineSeries* without = nullptr;
     if (schedule.totals.hasExtras) {
         const auto& balances = schedule.balancesWithoutExtras;
-        without = balanceLine(
+        chart->addSeries(balanceLine(
             QStringLiteral("Without extras"), inputs.loan, inputs.loanDate, balances.size(),
             [&](std::size_t i) { return balances[i]; },
             [&](std::size_t i) {
                 return pelmora::paymentDate(inputs.loanDate, inputs.paymentsPerYear, inputs.timing,
                                             static_cast<int>(i) + 1);
-            });
-        chart->addSeries(without);
+            }));
     }
     chart->addSeries(withExtras);
 
-    auto* time = new QDateTimeAxis;
-    // Years label a long loan; a loan of a few years needs its months told apart.
-    const auto span = rows.empty() ? std::chrono::days{0}
-                                   : std::chrono::sys_days{schedule.totals.payoffDate} -
-                                         std::chrono::sys_days{inputs.loanDate};
-    time->setFormat(span.count() > 4 * 366 ? QStringLiteral("yyyy") : QStringLiteral("MMM yyyy"));
-    time->setTickCount(6);
-    auto* amount = new QValueAxis;
-    amount->setLabelFormat(QStringLiteral("%.0f"));
-    amount->setMin(0);
+    const auto last = rows.empty() ? inputs.loanDate : schedule.totals.payoffDate;
+    const auto lastWithout =
+        schedule.totals.hasExtras && !schedule.balancesWithoutExtras.empty()
+            ? pelmora::paymentDate(inputs.loanDate, inputs.paymentsPerYear, inputs.timing,
+                                   static_cast<int>(schedule.balancesWithoutExtras.size()))
+            : last;
+    chart->setProperty("firstDay", daysOf(inputs.loanDate));
+    chart->setProperty("lastDay", std::max(daysOf(last), daysOf(lastWithout)));
+    chart->setProperty("top", chartPosition(inputs.loan));
+
+    QCategoryAxis* time = labelledAxis();
+    time->setRange(chartPosition(inputs.loanDate),
+                   chartPosition(dayOf(std::max(daysOf(last), daysOf(lastWithout)))));
+    QCategoryAxis* amount = labelledAxis();
     chart->addAxis(time, Qt::AlignBottom);
     chart->addAxis(amount, Qt::AlignLeft);
     for (QAbstractSeries* series : chart->series()) {
         series->attachAxis(time);
         series->attachAxis(amount);
     }
-    amount->applyNiceNumbers();
+    fitAxisLabels(chart);
     return chart;
 }
 
 QChart* makeYearChart(const pelmora::Schedule& schedule) {
-    QChart* chart = newChart(QStringLiteral("Paid per year"));
+    QChart* chart = newChart();
     auto* interest = new QBarSet(QStringLiteral("Interest"));
     auto* principal = new QBarSet(QStringLiteral("Principal"));
     auto* extra = new QBarSet(QStringLiteral("Extra"));
-    QStringList years;
+    QVariantList years;
+    pelmora::Money top = 0;
     for (const pelmora::ScheduleYear& year : schedule.years) {
-        years << QString::number(year.year);
-        *interest << plotted(year.interest);
-        *principal << plotted(year.principal);
-        *extra << plotted(year.extra);
+        years << year.year;
+        *interest << chartPosition(year.interest);
+        *principal << chartPosition(year.principal);
+        *extra << chartPosition(year.extra);
+        top = std::max(top, year.interest + year.principal + year.extra);
     }
     auto* bars = new QStackedBarSeries;
     bars->append(interest);
@@ -121,23 +159,70 @@ QChart* makeYearChart(const pelmora::Schedule& schedule) {
         delete extra;
     bars->setBarWidth(0.8);
     chart->addSeries(bars);
+    chart->setProperty("years", years);
+    chart->setProperty("top", chartPosition(top));
 
-    // Bars stand at 0, 1, 2... on a value axis that names only every k-th year: a 40-year
-    // loan's forty labels side by side would overlap, and a category axis names them all.
-    auto* yearAxis = new QCategoryAxis;
+    // Bars stand at 0, 1, 2...; the axis names only the years that fit.
+    QCategoryAxis* yearAxis = labelledAxis();
     const int count = static_cast<int>(years.size());
-    const int every = std::max(1, (count + 7) / 8);
-    for (int i = 0; i < count; i += every)
-        yearAxis->append(years[i], i);
-    yearAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     yearAxis->setRange(-0.5, count - 0.5);
     yearAxis->setGridLineVisible(false);
-    auto* amount = new QValueAxis;
-    amount->setLabelFormat(QStringLiteral("%.0f"));
+    QCategoryAxis* amount = labelledAxis();
     chart->addAxis(yearAxis, Qt::AlignBottom);
     chart->addAxis(amount, Qt::AlignLeft);
     bars->attachAxis(yearAxis);
     bars->attachAxis(amount);
-    amount->applyNiceNumbers();
+    fitAxisLabels(chart);
     return chart;
+}
+
+bool fitAxisLabels(QChart* chart, const QLocale& locale) {
+    QCategoryAxis* across = axisAt(chart, Qt::AlignBottom);
+    QCategoryAxis* up = axisAt(chart, Qt::AlignLeft);
+    if (!across || !up)
+        return false;
+    // Before the chart is laid out its plot area is empty: take the chart's own size less
+    // a guess at the axes' room.
+    QRectF plot = chart->plotArea();
+    if (plot.width() < 1 || plot.height() < 1)
+        plot = QRectF(0, 0, std::max(200.0, chart->size().width() - 80),
+                      std::max(120.0, chart->size().height() - 80));
+    const QFontMetricsF acrossFont(across->labelsFont());
+    const QFontMetricsF upFont(up->labelsFont());
+
+    const AxisTicks amounts =
+        amountTicks(chart->property("top").toDouble(), plot.height(), upFont, locale);
+    bool changed = relabel(up, amounts);
+    up->setRange(0, amounts.values.empty() ? 1 : amounts.values.back());
+
+    AxisTicks times;
+    if (chart->property("years").isValid()) {
+        std::vector<int> years;
+        for (const QVariant& year : chart->property("years").toList())
+            years.push_back(year.toInt());
+        times = yearTicks(years, plot.width(), acrossFont);
+    } else {
+        times = dateTicks(
+            dayOf(chart->property("firstDay").toLongLong()),
+            dayOf(chart->property("lastDay").toLongLong()), plot.width(), acrossFont,
+            [](std::chrono::year_month_day date) { return chartPosition(date); }, locale);
+    }
+    changed = relabel(across, times) || changed;
+    return changed;
+}
+
+void styleChart(QChart* chart, const QPalette& palette, const QFont& font) {
+    const bool dark = palette.color(QPalette::Window).lightness() < 128;
+    chart->setTheme(dark ? QChart::ChartThemeDark : QChart::ChartThemeLight);
+    chart->setBackgroundBrush(palette.color(QPalette::Base));
+    chart->setBackgroundRoundness(0);
+    chart->legend()->setLabelColor(palette.color(QPalette::Text));
+    chart->legend()->setFont(font);
+    const QColor grid = palette.color(QPalette::Mid);
+    for (QAbstractAxis* axis : chart->axes()) {
+        axis->setLabelsColor(palette.color(QPalette::Text));
+        axis->setLabelsFont(font);
+        axis->setGridLineColor(grid);
+        axis->setLinePenColor(palette.color(QPalette::Text));
+    }
 }

@@ -4,11 +4,11 @@
 
 #include "Schedule/ScheduleCharts.h"
 #include "Schedule/ScheduleModels.h"
-#include "Shared/DecimalSeparator.h"
 #include "Shared/Dialogs.h"
 #include "Shared/FileDialogs.h"
 #include "Shared/Progress.h"
 #include "Shared/SafeFile.h"
+#include "Shared/LocaleNumbers.h"
 #include "core/ScheduleCsv.h"
 
 #include <QApplication>
@@ -51,15 +51,14 @@ bool byYear(const QTabBar* view) {
 } // namespace
 
 ReportFigures::Lines ScheduleWindow::inputLines() const {
-    const char separator = decimalSeparator();
     const pelmora::ScheduleInputs& in = inputs_;
     ReportFigures::Lines lines{
-        {QStringLiteral("Loan"), moneyText(in.loan, separator)},
+        {QStringLiteral("Loan"), formatLocaleMoney(in.loan)},
         {QStringLiteral("Frequency"), frequency->currentText()},
-        {QStringLiteral("Number of payments"), QString::number(in.payments)},
+        {QStringLiteral("Number of payments"), formatLocaleCount(in.payments)},
         {QStringLiteral("Annual rate"), rate->text().trimmed() + QStringLiteral(" %")},
         {QStringLiteral("Payment"),
-         moneyText(schedule_->totals.regularPayment, separator) +
+         formatLocaleMoney(schedule_->totals.regularPayment) +
              (in.payment ? QString() : QStringLiteral(" (the level payment)"))},
         {QStringLiteral("Loan date"), dateText(in.loanDate)},
         {QStringLiteral("Payments at"), timing->currentText().toLower()},
@@ -68,13 +67,13 @@ ReportFigures::Lines ScheduleWindow::inputLines() const {
         QString range = QStringLiteral(" with every payment from payment %1").arg(in.extra.from);
         range += in.extra.to > 0 ? QStringLiteral(" to %1").arg(in.extra.to)
                                  : QStringLiteral(" to the last");
-        lines.append({QStringLiteral("Extra"), moneyText(in.extra.amount, separator) + range});
+        lines.append({QStringLiteral("Extra"), formatLocaleMoney(in.extra.amount) + range});
     }
     if (!in.lumps.empty()) {
         QStringList lumpTexts;
         for (const pelmora::LumpSum& lump : in.lumps)
             lumpTexts << QStringLiteral("%1 with payment %2")
-                             .arg(moneyText(lump.amount, separator))
+                             .arg(formatLocaleMoney(lump.amount))
                              .arg(lump.paymentNumber);
         lines.append({QStringLiteral("One-off extras"), lumpTexts.join(QStringLiteral("; "))});
     }
@@ -82,24 +81,22 @@ ReportFigures::Lines ScheduleWindow::inputLines() const {
 }
 
 ReportFigures::Lines ScheduleWindow::totalLines() const {
-    const char separator = decimalSeparator();
     const pelmora::ScheduleTotals& totals = schedule_->totals;
-    QString made = QString::number(totals.paymentsMade);
+    QString made = formatLocaleCount(totals.paymentsMade);
     if (totals.paymentsMade < totals.paymentsScheduled)
-        made += QStringLiteral(" of %1").arg(totals.paymentsScheduled);
+        made += QStringLiteral(" of %1").arg(formatLocaleCount(totals.paymentsScheduled));
     ReportFigures::Lines lines{
         {QStringLiteral("Payments made"), made},
-        {QStringLiteral("Total paid"), moneyText(totals.totalPaid, separator)},
-        {QStringLiteral("Total interest"), moneyText(totals.totalInterest, separator)},
+        {QStringLiteral("Total paid"), formatLocaleMoney(totals.totalPaid)},
+        {QStringLiteral("Total interest"), formatLocaleMoney(totals.totalInterest)},
         {QStringLiteral("Payoff date"), dateText(totals.payoffDate)},
     };
     if (totals.balloon > 0)
-        lines.append({QStringLiteral("Balloon payment"), moneyText(totals.balloon, separator)});
+        lines.append({QStringLiteral("Balloon payment"), formatLocaleMoney(totals.balloon)});
     if (totals.hasExtras) {
-        lines.append({QStringLiteral("Total extra"), moneyText(totals.totalExtra, separator)});
-        lines.append(
-            {QStringLiteral("Interest saved"), moneyText(totals.interestSaved, separator)});
-        lines.append({QStringLiteral("Payments saved"), QString::number(totals.paymentsSaved)});
+        lines.append({QStringLiteral("Total extra"), formatLocaleMoney(totals.totalExtra)});
+        lines.append({QStringLiteral("Interest saved"), formatLocaleMoney(totals.interestSaved)});
+        lines.append({QStringLiteral("Payments saved"), formatLocaleCount(totals.paymentsSaved)});
     }
     return lines;
 }
@@ -116,6 +113,13 @@ ReportFigures ScheduleWindow::reportFigures() const {
 bool ScheduleWindow::writeReport(QPagedPaintDevice& device, int fromPage, int toPage) {
     const std::unique_ptr<QChart> balance(makeBalanceChart(inputs_, *schedule_));
     const std::unique_ptr<QChart> years(makeYearChart(*schedule_));
+    // Paper is white whatever the window's palette.
+    QPalette paper(Qt::black, Qt::white, Qt::white, Qt::darkGray, Qt::gray, Qt::black, Qt::white);
+    for (QChart* chart : {balance.get(), years.get()})
+        styleChart(chart, paper, QFont(QStringLiteral("Liberation Sans"), 9));
+    // On screen the tabs name the charts; on paper their titles do.
+    balance->setTitle(QStringLiteral("Balance"));
+    years->setTitle(QStringLiteral("Paid per year"));
     bool cancelled = false;
     std::unique_ptr<ProgressTask> task;
     const int pages = paintScheduleReport(

@@ -1,10 +1,10 @@
 #include "Schedule/ScheduleFields.h"
 
+#include "Shared/LocaleNumbers.h"
 #include "core/CalcError.h"
 #include "core/DecimalRate.h"
 #include "core/ScheduleMoney.h"
 
-#include <cctype>
 #include <climits>
 
 using pelmora::ScheduleField;
@@ -18,16 +18,8 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// A full stop or a comma stands for the decimal separator, whichever the user's is.
-std::string withSeparator(std::string text, char separator) {
-    for (char& c : text)
-        if (c == '.' || c == ',')
-            c = separator;
-    return text;
-}
-
-// A message quotes the text as the user typed it ('1,000.50'), not as it was read with
-// the separators put in place ('1.000.50').
+// A message quotes the text as the user typed it ('1,000,000,000,000,000'), not as it was
+// read ('1000000000000000').
 std::string asTyped(const std::string& message, const std::string& read, const std::string& typed) {
     const std::string quotedRead = "'" + read + "'";
     const auto at = message.find(quotedRead);
@@ -38,48 +30,44 @@ std::string asTyped(const std::string& message, const std::string& read, const s
 
 class Reader {
 public:
-    explicit Reader(char separator) : separator_(separator) {}
+    explicit Reader(const QLocale& locale) : locale_(locale) {}
 
     pelmora::Money money(const std::string& text, ScheduleField field, int index = -1) {
-        const std::string read = withSeparator(text, separator_);
+        const LocaleReading reading = read(text, NumberKind::Amount, field, index);
+        if (!reading.ok())
+            return 0;
         try {
-            return pelmora::parseMoney(read, separator_);
+            return pelmora::parseMoney(reading.decimal);
         } catch (const pelmora::CalcError& error) {
-            refuse(field, index, asTyped(error.what(), read, text));
+            refuse(field, index, asTyped(error.what(), reading.decimal, text));
             return 0;
         }
     }
 
-    // A rate, exactly as typed (the exponent form included).
+    // A rate, exactly as typed.
     pelmora::DecimalRate rate(const std::string& text, ScheduleField field) {
-        const std::string read = withSeparator(text, separator_);
+        const LocaleReading reading = read(text, NumberKind::Rate, field, -1);
+        if (!reading.ok())
+            return {};
         try {
-            return pelmora::parseDecimalRate(read, separator_);
+            return pelmora::parseDecimalRate(reading.decimal);
         } catch (const pelmora::CalcError& error) {
-            refuse(field, -1, asTyped(error.what(), read, text));
+            refuse(field, -1, asTyped(error.what(), reading.decimal, text));
             return {};
         }
     }
 
-    // A count of payments or a payment number: digits only. One too large for an int
-    // reads as INT_MAX, which the engine's range checks then refuse in their own words.
+    // A count of payments or a payment number. One too large for an int reads as
+    // INT_MAX, which the engine's range checks then refuse in their own words.
     int count(const std::string& text, ScheduleField field, int index = -1) {
-        const std::string digits = trimmed(text);
-        bool ok = !digits.empty();
-        long long value = 0;
-        for (char c : digits) {
-            if (!std::isdigit(static_cast<unsigned char>(c))) {
-                ok = false;
-                break;
-            }
-            value = std::min<long long>(value * 10 + (c - '0'), INT_MAX);
-        }
-        if (!ok) {
-            refuse(field, index, "'" + text + "' is not a whole number");
+        const LocaleReading reading = read(text, NumberKind::Count, field, index);
+        if (!reading.ok())
             return 0;
-        }
+        long long value = 0;
+        for (char c : reading.decimal)
+            value = std::min<long long>(value * 10 + (c - '0'), INT_MAX);
         if (value == INT_MAX)
-            clamped.push_back({field, index, digits});
+            clamped.push_back({field, index, text});
         return static_cast<int>(value);
     }
 
@@ -95,10 +83,16 @@ public:
     std::vector<pelmora::ScheduleProblem> problems;
 
 private:
+    LocaleReading read(const std::string& text, NumberKind kind, ScheduleField field, int index) {
+        LocaleReading reading = readLocaleNumber(QString::fromStdString(text), kind, locale_);
+        if (!reading.ok())
+            refuse(field, index, reading.problem.toStdString());
+        return reading;
+    }
     void refuse(ScheduleField field, int index, const std::string& message) {
         problems.push_back({field, index, message});
     }
-    char separator_;
+    QLocale locale_;
 };
 
 bool blank(const std::string& text) {
@@ -107,9 +101,9 @@ bool blank(const std::string& text) {
 
 } // namespace
 
-ReadSchedule readScheduleFields(const ScheduleFieldTexts& texts, char separator) {
+ReadSchedule readScheduleFields(const ScheduleFieldTexts& texts, const QLocale& locale) {
     ReadSchedule read;
-    Reader reader(separator);
+    Reader reader(locale);
     pelmora::ScheduleInputs& inputs = read.inputs;
 
     inputs.loan = reader.money(texts.loan, ScheduleField::Loan);

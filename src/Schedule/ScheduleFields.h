@@ -2,13 +2,16 @@
 
 #include "core/Schedule.h"
 
+#include <QLocale>
+
 #include <chrono>
 #include <string>
 #include <vector>
 
-// The schedule window's inputs as the user typed them, and their reading into the
-// engine's inputs. Texts are read with the user's decimal separator; a full stop or a
-// comma typed in its place is taken as the separator, as the main window's fields do.
+// The schedule window's inputs as the user typed them (UTF-8), and their reading into the
+// engine's inputs. Amounts, the rate and counts are read as the locale writes numbers
+// (Shared/LocaleNumbers.h): "250,000" is 250000.00 in English and refused in German,
+// where "250.000" is that amount; a text that is neither is refused with how to write it.
 struct ScheduleFieldTexts {
     struct Lump {
         std::string number;
@@ -37,4 +40,4 @@ struct ReadSchedule {
     std::vector<int> lumpRows;
 };
 
-ReadSchedule readScheduleFields(const ScheduleFieldTexts& texts, char separator);
+ReadSchedule readScheduleFields(const ScheduleFieldTexts& texts, const QLocale& locale = QLocale());

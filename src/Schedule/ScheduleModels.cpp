@@ -1,17 +1,11 @@
 #include "Schedule/ScheduleModels.h"
 
+#include "Shared/LocaleNumbers.h"
 #include "core/ScheduleCsv.h"
 
-namespace {
+#include <algorithm>
 
-// The engine's texts carry a full stop; the window shows the user's separator. Only
-// amounts hold a full stop (dates are ISO, counts are whole), so a plain swap is safe.
-QString withSeparator(const std::string& text, char separator) {
-    QString shown = QString::fromStdString(text);
-    if (separator != '.')
-        shown.replace(QLatin1Char('.'), QLatin1Char(separator));
-    return shown;
-}
+namespace {
 
 template <std::size_t N> QStringList titles(const std::array<const char*, N>& names) {
     QStringList list;
@@ -20,17 +14,61 @@ template <std::size_t N> QStringList titles(const std::array<const char*, N>& na
     return list;
 }
 
-} // namespace
-
-QString moneyText(pelmora::Money cents, char separator) {
-    return withSeparator(pelmora::formatMoney(cents), separator);
+QString rateText(const pelmora::DecimalRate& rate, const QLocale& locale) {
+    return formatLocaleDecimal(pelmora::formatDecimalRate(rate), locale);
 }
 
-void PaymentTable::setSchedule(std::shared_ptr<const pelmora::Schedule> schedule, char separator) {
+QString dateText(std::chrono::year_month_day date) {
+    return QString::fromStdString(pelmora::formatIsoDate(date));
+}
+
+// The widest text of an amount column: the amount of most digits (and a sign when one is
+// negative). Figures of a font are of one width, so the digit count decides; found from
+// the numbers, the column fits a 5-billion balance without formatting every row.
+template <class Rows, class Amount>
+QString widestAmount(const Rows& rows, Amount amount, const QLocale& locale) {
+    pelmora::Money largest = 0;
+    bool negative = false;
+    for (const auto& row : rows) {
+        const pelmora::Money value = amount(row);
+        negative = negative || value < 0;
+        // The magnitude, kept in range for the most negative amount.
+        largest = std::max(largest, value < 0 ? -(value + 1) : value);
+    }
+    return formatLocaleMoney(negative ? -largest : largest, locale);
+}
+
+} // namespace
+
+void PaymentTable::setSchedule(std::shared_ptr<const pelmora::Schedule> schedule,
+                               const QLocale& locale) {
     beginResetModel();
     schedule_ = std::move(schedule);
-    separator_ = separator;
-    cachedRow_ = -1;
+    locale_ = locale;
+    widest_ = {QStringLiteral("99999"), QStringLiteral("9999-99-99")};
+    if (schedule_) {
+        const auto& rows = schedule_->rows;
+        using Row = pelmora::ScheduleRow;
+        widest_[0] = QString::number(rows.size());
+        widest_[2] = widestAmount(
+            rows, [](const Row& r) { return r.payment; }, locale);
+        widest_[3] = widestAmount(
+            rows, [](const Row& r) { return r.interest; }, locale);
+        widest_[4] = widestAmount(
+            rows, [](const Row& r) { return r.principal; }, locale);
+        widest_[5] = widestAmount(
+            rows, [](const Row& r) { return r.extra; }, locale);
+        widest_[6] = widestAmount(
+            rows, [](const Row& r) { return r.balance; }, locale);
+        widest_[7] = widestAmount(
+            rows, [](const Row& r) { return r.interestSoFar; }, locale);
+        for (const Row& r : rows) {
+            const QString rate = rateText(r.rate, locale);
+            if (rate.size() > widest_[pelmora::kScheduleRateColumn].size())
+                widest_[pelmora::kScheduleRateColumn] = rate;
+        }
+        widest_[pelmora::kScheduleNoteColumn] = QStringLiteral("Negative amortization");
+    }
     endResetModel();
 }
 
@@ -43,24 +81,65 @@ QStringList PaymentTable::columnTitles() const {
 }
 
 QString PaymentTable::cellText(int row, int column) const {
-    if (row < 0 || row >= rowCount() || column < 0 || column >= static_cast<int>(cached_.size()))
+    if (row < 0 || row >= rowCount())
         return {};
-    if (row != cachedRow_) {
-        cached_ = pelmora::scheduleRowTexts(schedule_->rows[static_cast<std::size_t>(row)]);
-        cachedRow_ = row;
+    const pelmora::ScheduleRow& r = schedule_->rows[static_cast<std::size_t>(row)];
+    switch (column) {
+    case 0:
+        return QString::number(r.number);
+    case 1:
+        return dateText(r.date);
+    case 2:
+        return formatLocaleMoney(r.payment, locale_);
+    case 3:
+        return formatLocaleMoney(r.interest, locale_);
+    case 4:
+        return formatLocaleMoney(r.principal, locale_);
+    case 5:
+        return formatLocaleMoney(r.extra, locale_);
+    case 6:
+        return formatLocaleMoney(r.balance, locale_);
+    case 7:
+        return formatLocaleMoney(r.interestSoFar, locale_);
+    case pelmora::kScheduleRateColumn:
+        return rateText(r.rate, locale_);
+    case pelmora::kScheduleNoteColumn:
+        return r.isBalloon                ? QStringLiteral("Balloon")
+               : r.isNegativeAmortization ? QStringLiteral("Negative amortization")
+                                          : QString();
+    default:
+        return {};
     }
-    return withSeparator(cached_[static_cast<std::size_t>(column)], separator_);
 }
 
 bool PaymentTable::isNumeric(int column) const {
     return column != 1 && column != static_cast<int>(pelmora::kScheduleNoteColumn); // date, note
 }
 
-void YearTable::setSchedule(std::shared_ptr<const pelmora::Schedule> schedule, char separator) {
+QString PaymentTable::widestText(int column) const {
+    return column >= 0 && column < static_cast<int>(widest_.size()) ? widest_[column] : QString();
+}
+
+void YearTable::setSchedule(std::shared_ptr<const pelmora::Schedule> schedule,
+                            const QLocale& locale) {
     beginResetModel();
     schedule_ = std::move(schedule);
-    separator_ = separator;
-    cachedRow_ = -1;
+    locale_ = locale;
+    widest_ = {QStringLiteral("9999"), QStringLiteral("999")};
+    if (schedule_) {
+        const auto& years = schedule_->years;
+        using Year = pelmora::ScheduleYear;
+        widest_[2] = widestAmount(
+            years, [](const Year& y) { return y.paid; }, locale);
+        widest_[3] = widestAmount(
+            years, [](const Year& y) { return y.interest; }, locale);
+        widest_[4] = widestAmount(
+            years, [](const Year& y) { return y.principal; }, locale);
+        widest_[5] = widestAmount(
+            years, [](const Year& y) { return y.extra; }, locale);
+        widest_[6] = widestAmount(
+            years, [](const Year& y) { return y.balance; }, locale);
+    }
     endResetModel();
 }
 
@@ -73,15 +152,33 @@ QStringList YearTable::columnTitles() const {
 }
 
 QString YearTable::cellText(int row, int column) const {
-    if (row < 0 || row >= rowCount() || column < 0 || column >= static_cast<int>(cached_.size()))
+    if (row < 0 || row >= rowCount())
         return {};
-    if (row != cachedRow_) {
-        cached_ = pelmora::scheduleYearTexts(schedule_->years[static_cast<std::size_t>(row)]);
-        cachedRow_ = row;
+    const pelmora::ScheduleYear& y = schedule_->years[static_cast<std::size_t>(row)];
+    switch (column) {
+    case 0:
+        return QString::number(y.year);
+    case 1:
+        return formatLocaleCount(y.paymentCount, locale_);
+    case 2:
+        return formatLocaleMoney(y.paid, locale_);
+    case 3:
+        return formatLocaleMoney(y.interest, locale_);
+    case 4:
+        return formatLocaleMoney(y.principal, locale_);
+    case 5:
+        return formatLocaleMoney(y.extra, locale_);
+    case 6:
+        return formatLocaleMoney(y.balance, locale_);
+    default:
+        return {};
     }
-    return withSeparator(cached_[static_cast<std::size_t>(column)], separator_);
 }
 
 bool YearTable::isNumeric(int column) const {
     return column != 0; // the year
+}
+
+QString YearTable::widestText(int column) const {
+    return column >= 0 && column < static_cast<int>(widest_.size()) ? widest_[column] : QString();
 }

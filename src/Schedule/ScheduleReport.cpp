@@ -1,10 +1,12 @@
 #include "Schedule/ScheduleReport.h"
 
+#include "Schedule/ScheduleCharts.h"
 #include "Schedule/ScheduleTable.h"
 
 #include <QChart>
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QHash>
 #include <QPagedPaintDevice>
@@ -211,6 +213,9 @@ void drawChart(QPainter& painter, QChart* chart, const QRectF& target) {
     scene.addItem(chart);
     const QSizeF size(720, 720 * target.height() / target.width());
     chart->setGeometry(QRectF(QPointF(0, 0), size));
+    // The axes' labels chosen for this size, once laid out with them.
+    for (int round = 0; round < 3 && fitAxisLabels(chart); ++round)
+        chart->layout()->activate();
     scene.setSceneRect(QRectF(QPointF(0, 0), size));
     scene.render(&painter, target, QRectF(QPointF(0, 0), size), Qt::KeepAspectRatio);
     scene.removeItem(chart);

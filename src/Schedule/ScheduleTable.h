@@ -17,6 +17,9 @@ public:
     virtual QString cellText(int row, int column) const = 0;
     // Columns whose texts are amounts or counts: right-aligned in the window and on paper.
     virtual bool isNumeric(int column) const = 0;
+    // A text as wide as the column's widest cell, so the column can be sized to it
+    // without measuring every row.
+    virtual QString widestText(int column) const = 0;
 
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;

@@ -1,28 +1,29 @@
 #include "Schedule/ScheduleWindow.h"
 
-#include "Schedule/ScheduleCharts.h"
+#include "Schedule/ScheduleChartView.h"
 #include "Schedule/ScheduleFields.h"
 #include "Schedule/ScheduleFile.h"
 #include "Schedule/ScheduleModels.h"
-#include "Shared/DecimalSeparator.h"
-#include "core/Frequencies.h"
+#include "Shared/FieldMarks.h"
+#include "Shared/LocaleNumbers.h"
 
-#include <QChart>
-#include <QChartView>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
-#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <set>
 
 using pelmora::ScheduleField;
 
@@ -38,26 +39,38 @@ std::chrono::year_month_day calendarDate(const QDate& date) {
                                        std::chrono::day{static_cast<unsigned>(date.day())}};
 }
 
-// A refused field's message: red, wrapped, and out of the layout while there is none.
-QLabel* newMessage(QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor(190, 0, 0));
-    label->setPalette(palette);
-    label->hide();
-    return label;
-}
-
-void replaceChart(QChartView* view, QChart* chart) {
-    // A chart view gives up its old chart without deleting it.
-    QChart* old = view->chart();
-    view->setChart(chart);
-    delete old;
-}
-
 constexpr int kTotalsColumns = 3; // caption-value pairs side by side above the table
+
+// What a problem's line in the list starts with: the field's caption.
+QString captionOf(ScheduleField field) {
+    switch (field) {
+    case ScheduleField::Loan:
+        return QStringLiteral("Loan");
+    case ScheduleField::Rate:
+        return QStringLiteral("Annual rate");
+    case ScheduleField::PaymentsPerYear:
+        return QStringLiteral("Frequency");
+    case ScheduleField::Payments:
+        return QStringLiteral("Number of payments");
+    case ScheduleField::Payment:
+        return QStringLiteral("Payment");
+    case ScheduleField::LoanDate:
+        return QStringLiteral("Loan date");
+    case ScheduleField::Timing:
+        return QStringLiteral("Payments at");
+    case ScheduleField::ExtraAmount:
+        return QStringLiteral("With every payment");
+    case ScheduleField::ExtraFrom:
+        return QStringLiteral("From payment");
+    case ScheduleField::ExtraTo:
+        return QStringLiteral("To payment");
+    case ScheduleField::Lump:
+        return QStringLiteral("One-off extras");
+    case ScheduleField::Schedule:
+        return QStringLiteral("Schedule");
+    }
+    return {};
+}
 
 } // namespace
 
@@ -83,200 +96,8 @@ ScheduleWindow::ScheduleWindow(QWidget* parent) : QMainWindow(parent) {
 
 ScheduleWindow::~ScheduleWindow() = default;
 
-QWidget* ScheduleWindow::buildInputs() {
-    auto* panel = new QWidget(this);
-    auto* column = new QVBoxLayout(panel);
-
-    auto* loanBox = new QGroupBox(QStringLiteral("Loan"), panel);
-    auto* grid = new QGridLayout(loanBox);
-    int row = 0;
-    // Caption, field and unit on one line, the field's message on the line under it.
-    auto addField = [&](QGridLayout* into, const QString& caption, QWidget* field,
-                        const QString& unit, ScheduleField problemField) {
-        auto* captionLabel = new QLabel(caption, into->parentWidget());
-        captionLabel->setBuddy(field);
-        into->addWidget(captionLabel, row, 0);
-        into->addWidget(field, row, 1);
-        if (!unit.isEmpty())
-            into->addWidget(new QLabel(unit, into->parentWidget()), row, 2);
-        ++row;
-        if (problemField != ScheduleField::Schedule) {
-            QLabel* message = newMessage(into->parentWidget());
-            messages_[problemField] = message;
-            into->addWidget(message, row++, 1, 1, 2);
-        }
-    };
-
-    loan = new QLineEdit(loanBox);
-    addField(grid, QStringLiteral("Loan"), loan, QStringLiteral("U.S.D"), ScheduleField::Loan);
-    frequency = new QComboBox(loanBox);
-    for (const pelmora::FrequencyItem& item : pelmora::kFrequencyItems)
-        frequency->addItem(QString::fromLatin1(item.listText), QString::fromLatin1(item.frek));
-    frequency->setCurrentIndex(pelmora::kStartFrequencyItem);
-    addField(grid, QStringLiteral("Frequency"), frequency, {}, ScheduleField::PaymentsPerYear);
-    payments = new QLineEdit(loanBox);
-    addField(grid, QStringLiteral("Number of payments"), payments, {}, ScheduleField::Payments);
-    rate = new QLineEdit(loanBox);
-    addField(grid, QStringLiteral("Annual rate"), rate, QStringLiteral("%"), ScheduleField::Rate);
-    payment = new QLineEdit(loanBox);
-    payment->setPlaceholderText(QStringLiteral("the level payment"));
-    addField(grid, QStringLiteral("Payment"), payment, QStringLiteral("U.S.D"),
-             ScheduleField::Payment);
-    loanDate = new QDateEdit(QDate::currentDate(), loanBox);
-    loanDate->setCalendarPopup(true);
-    loanDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    addField(grid, QStringLiteral("Loan date"), loanDate, {}, ScheduleField::LoanDate);
-    timing = new QComboBox(loanBox);
-    timing->addItem(QStringLiteral("End of period"));
-    timing->addItem(QStringLiteral("Beginning of period"));
-    addField(grid, QStringLiteral("Payments at"), timing, {}, ScheduleField::Timing);
-    column->addWidget(loanBox);
-
-    auto* extraBox = new QGroupBox(QStringLiteral("Extra payments"), panel);
-    auto* extras = new QGridLayout(extraBox);
-    row = 0;
-    extraAmount = new QLineEdit(extraBox);
-    extraAmount->setPlaceholderText(QStringLiteral("none"));
-    addField(extras, QStringLiteral("With every payment"), extraAmount, QStringLiteral("U.S.D"),
-             ScheduleField::ExtraAmount);
-    extraFrom = new QLineEdit(extraBox);
-    extraFrom->setPlaceholderText(QStringLiteral("1"));
-    addField(extras, QStringLiteral("From payment"), extraFrom, {}, ScheduleField::ExtraFrom);
-    extraTo = new QLineEdit(extraBox);
-    extraTo->setPlaceholderText(QStringLiteral("the last"));
-    addField(extras, QStringLiteral("To payment"), extraTo, {}, ScheduleField::ExtraTo);
-
-    auto* lumpCaption = new QLabel(QStringLiteral("One-off extras"), extraBox);
-    extras->addWidget(lumpCaption, row++, 0, 1, 3);
-    lumps = new QTableWidget(0, 2, extraBox);
-    lumps->setHorizontalHeaderLabels({QStringLiteral("Payment no."), QStringLiteral("Amount")});
-    lumps->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    lumps->verticalHeader()->hide();
-    lumps->setMinimumHeight(110);
-    lumpCaption->setBuddy(lumps);
-    extras->addWidget(lumps, row++, 0, 1, 3);
-    QLabel* lumpMessage = newMessage(extraBox);
-    messages_[ScheduleField::Lump] = lumpMessage;
-    extras->addWidget(lumpMessage, row++, 0, 1, 3);
-    auto* buttons = new QHBoxLayout;
-    addLump = new QPushButton(QStringLiteral("Add"), extraBox);
-    removeLump = new QPushButton(QStringLiteral("Remove"), extraBox);
-    buttons->addWidget(addLump);
-    buttons->addWidget(removeLump);
-    buttons->addStretch();
-    extras->addLayout(buttons, row++, 0, 1, 3);
-    column->addWidget(extraBox);
-    column->addStretch();
-
-    for (QLineEdit* field : {loan, payments, rate, payment, extraAmount, extraFrom, extraTo})
-        field->setMinimumWidth(110);
-    panel->setObjectName(QStringLiteral("inputs"));
-    return panel;
-}
-
-QWidget* ScheduleWindow::buildResults() {
-    auto* split = new QSplitter(Qt::Vertical, this);
-
-    auto* upper = new QWidget(split);
-    auto* column = new QVBoxLayout(upper);
-    column->setContentsMargins(0, 0, 0, 0);
-    QLabel* scheduleMessage = newMessage(upper);
-    messages_[ScheduleField::Schedule] = scheduleMessage;
-    column->addWidget(scheduleMessage);
-    // The totals keep the room of their three lines while there are none, so the table
-    // does not jump as a field turns bad and good again.
-    auto* totals = new QWidget(upper);
-    totalsGrid_ = new QGridLayout(totals);
-    totalsGrid_->setContentsMargins(0, 0, 0, 0);
-    totalsGrid_->setHorizontalSpacing(14);
-    totals->setMinimumHeight(3 * (totals->fontMetrics().height() + totalsGrid_->verticalSpacing()));
-    column->addWidget(totals);
-
-    view = new QTabBar(upper);
-    view->addTab(QStringLiteral("Every payment"));
-    view->addTab(QStringLiteral("By year"));
-    view->setDrawBase(false);
-    view->setExpanding(false);
-    column->addWidget(view);
-
-    table = new QTableView(upper);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    table->setAlternatingRowColors(true);
-    table->setWordWrap(false);
-    table->verticalHeader()->hide();
-    // Uniform rows and columns sized once: the view never measures the rows' texts,
-    // so tens of thousands of rows open and scroll as fast as thirty.
-    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    table->horizontalHeader()->setStretchLastSection(true);
-    column->addWidget(table, 1);
-
-    auto* charts = new QSplitter(Qt::Horizontal, split);
-    balanceChart = new QChartView(charts);
-    yearChart = new QChartView(charts);
-    for (QChartView* chartView : {balanceChart, yearChart}) {
-        chartView->setRenderHint(QPainter::Antialiasing);
-        chartView->setMinimumSize(260, 200);
-    }
-    split->addWidget(upper);
-    split->addWidget(charts);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
-    split->setChildrenCollapsible(false);
-    switchView(0);
-    return split;
-}
-
-void ScheduleWindow::buildMenu() {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    ExportCsv = file->addAction(QStringLiteral("Export as &CSV..."));
-    ExportPdf = file->addAction(QStringLiteral("Export as &PDF..."));
-    Print = file->addAction(QStringLiteral("&Print..."));
-    Print->setShortcut(QKeySequence::Print);
-    file->addSeparator();
-    Close = file->addAction(QStringLiteral("C&lose"));
-    Close->setShortcut(QKeySequence::Close);
-    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
-    Copy = edit->addAction(QStringLiteral("&Copy rows"));
-    Copy->setShortcut(QKeySequence::Copy);
-    // Ctrl+C copies rows only from the table; in a field it copies the field's text.
-    Copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    table->addAction(Copy);
-
-    connect(ExportCsv, &QAction::triggered, this, &ScheduleWindow::exportCsv);
-    connect(ExportPdf, &QAction::triggered, this, &ScheduleWindow::exportPdf);
-    connect(Print, &QAction::triggered, this, &ScheduleWindow::print);
-    connect(Copy, &QAction::triggered, this, &ScheduleWindow::copy);
-    connect(Close, &QAction::triggered, this, &QWidget::close);
-}
-
-void ScheduleWindow::connectFields() {
-    for (QLineEdit* field : {loan, payments, rate, payment, extraAmount, extraFrom, extraTo})
-        connect(field, &QLineEdit::textEdited, this, &ScheduleWindow::recompute);
-    connect(frequency, &QComboBox::currentIndexChanged, this, &ScheduleWindow::recompute);
-    connect(timing, &QComboBox::currentIndexChanged, this, &ScheduleWindow::recompute);
-    connect(loanDate, &QDateEdit::dateChanged, this, &ScheduleWindow::recompute);
-    connect(lumps, &QTableWidget::itemChanged, this, &ScheduleWindow::recompute);
-    connect(addLump, &QPushButton::clicked, this, [this] {
-        const int row = lumps->rowCount();
-        lumps->insertRow(row);
-        lumps->setCurrentCell(row, 0);
-        lumps->editItem(nullptr);
-        lumps->edit(lumps->model()->index(row, 0));
-    });
-    connect(removeLump, &QPushButton::clicked, this, [this] {
-        const int row = lumps->currentRow();
-        if (row >= 0) {
-            lumps->removeRow(row);
-            recompute();
-        }
-    });
-    connect(view, &QTabBar::currentChanged, this, &ScheduleWindow::switchView);
-}
-
 void ScheduleWindow::prefill(const ScheduleStart& start) {
+    start_ = start;
     loan->setText(start.loan);
     const int item = frequency->findData(start.paymentsPerYear);
     {
@@ -290,26 +111,17 @@ void ScheduleWindow::prefill(const ScheduleStart& start) {
     recompute();
 }
 
-QLabel* ScheduleWindow::messageLabel(ScheduleField field) {
-    const auto found = messages_.find(field);
-    // Problems of a choice that cannot be wrong on screen go with the schedule's own.
-    return found != messages_.end() ? found->second : messages_.at(ScheduleField::Schedule);
-}
-
 QString ScheduleWindow::messageOf(ScheduleField field) const {
     const auto found = messages_.find(field);
-    return found != messages_.end() ? found->second->text() : QString();
+    return found != messages_.end() ? found->second : QString();
 }
 
-void ScheduleWindow::showProblem(const pelmora::ScheduleProblem& problem,
-                                 const std::vector<int>& lumpRows) {
-    QString message = QString::fromStdString(problem.message);
-    if (problem.field == ScheduleField::Lump && problem.index >= 0 &&
-        problem.index < static_cast<int>(lumpRows.size()))
-        message = QStringLiteral("Row %1: ").arg(lumpRows[problem.index] + 1) + message;
-    QLabel* label = messageLabel(problem.field);
-    label->setText(label->text().isEmpty() ? message : label->text() + QLatin1Char('\n') + message);
-    label->show();
+QString ScheduleWindow::problemList() const {
+    return status_->currentIndex() == 1 ? problems_->text() : QString();
+}
+
+QString ScheduleWindow::balloonNote() const {
+    return note_->isHidden() ? QString() : note_->text();
 }
 
 void ScheduleWindow::recompute() {
@@ -333,65 +145,85 @@ void ScheduleWindow::recompute() {
         texts.lumps.push_back({cell(0), cell(1)});
     }
 
-    for (auto& [field, label] : messages_) {
-        label->clear();
-        label->hide();
-    }
-    const ReadSchedule read = readScheduleFields(texts, decimalSeparator());
-    for (const pelmora::ScheduleProblem& problem : read.problems)
-        showProblem(problem, read.lumpRows);
+    const ReadSchedule read = readScheduleFields(texts);
     if (!read.problems.empty()) {
+        showProblems(read.problems, read.lumpRows);
         showSchedule(nullptr);
-        QLabel* waiting = messages_.at(ScheduleField::Schedule);
-        if (waiting->isHidden()) {
-            waiting->setText(QStringLiteral("The schedule follows once the fields marked in red "
-                                            "are mended."));
-            waiting->show();
-        }
         return;
     }
     try {
         inputs_ = read.inputs;
-        showSchedule(std::make_shared<const pelmora::Schedule>(pelmora::computeSchedule(inputs_)));
+        auto schedule =
+            std::make_shared<const pelmora::Schedule>(pelmora::computeSchedule(inputs_));
+        showProblems({}, read.lumpRows);
+        showSchedule(std::move(schedule));
     } catch (const pelmora::ScheduleError& error) {
-        showProblem({error.field(), error.index(), error.what()}, read.lumpRows);
+        showProblems({{error.field(), error.index(), error.what()}}, read.lumpRows);
         showSchedule(nullptr);
     } catch (const std::exception& error) {
-        showProblem({ScheduleField::Schedule, -1, error.what()}, read.lumpRows);
+        showProblems({{ScheduleField::Schedule, -1, error.what()}}, read.lumpRows);
         showSchedule(nullptr);
     }
 }
 
+// Every problem is listed, each line naming its field; each field with a problem is
+// marked. The list takes the place of the totals (there are none without a schedule), in
+// room kept for it, so nothing else moves while the user types.
+void ScheduleWindow::showProblems(const std::vector<pelmora::ScheduleProblem>& problems,
+                                  const std::vector<int>& lumpRows) {
+    messages_.clear();
+    QStringList lines;
+    std::set<int> badLumpRows;
+    for (const pelmora::ScheduleProblem& problem : problems) {
+        QString message = QString::fromStdString(problem.message);
+        if (problem.field == ScheduleField::Lump && problem.index >= 0 &&
+            problem.index < static_cast<int>(lumpRows.size())) {
+            message = QStringLiteral("Row %1: ").arg(lumpRows[problem.index] + 1) + message;
+            badLumpRows.insert(lumpRows[problem.index]);
+        }
+        QString& joined = messages_[problem.field];
+        joined = joined.isEmpty() ? message : joined + QLatin1Char('\n') + message;
+        lines << captionOf(problem.field) + QStringLiteral(": ") + message;
+    }
+    for (const auto& [field, widget] : fields_)
+        markField(widget, messageOf(field));
+    // A refused one-off row is tinted, so the list shows which of its rows is meant.
+    for (int row = 0; row < lumps->rowCount(); ++row)
+        for (int column = 0; column < lumps->columnCount(); ++column)
+            if (QTableWidgetItem* item = lumps->item(row, column)) {
+                const QSignalBlocker quiet(lumps);
+                item->setData(Qt::BackgroundRole,
+                              badLumpRows.count(row)
+                                  ? QVariant(markedColour(lumps->palette().color(QPalette::Base)))
+                                  : QVariant());
+            }
+    problems_->setText(lines.join(QLatin1Char('\n')));
+    problems_->setAccessibleDescription(problems_->text());
+    status_->setCurrentIndex(lines.isEmpty() ? 0 : 1);
+}
+
 void ScheduleWindow::showSchedule(std::shared_ptr<const pelmora::Schedule> schedule) {
     schedule_ = std::move(schedule);
-    const char separator = decimalSeparator();
-    paymentRows->setSchedule(schedule_, separator);
-    yearRows->setSchedule(schedule_, separator);
-    if (schedule_) {
-        replaceChart(balanceChart, makeBalanceChart(inputs_, *schedule_));
-        replaceChart(yearChart, makeYearChart(*schedule_));
-    } else {
-        replaceChart(balanceChart, new QChart);
-        replaceChart(yearChart, new QChart);
-    }
+    paymentRows->setSchedule(schedule_);
+    yearRows->setSchedule(schedule_);
+    balanceChart->setSchedule(schedule_, inputs_);
+    yearChart->setSchedule(schedule_, inputs_);
     for (QAction* command : {ExportCsv, ExportPdf, Print, Copy})
         command->setEnabled(schedule_ != nullptr);
     showTotals();
+    showNote();
+    sizeColumns();
 }
 
 void ScheduleWindow::showTotals() {
     const ReportFigures::Lines lines = schedule_ ? totalLines() : ReportFigures::Lines{};
     while (totalsLabels_.size() < static_cast<std::size_t>(lines.size())) {
-        const int index = static_cast<int>(totalsLabels_.size());
         auto* caption = new QLabel(totalsGrid_->parentWidget());
         auto* value = new QLabel(totalsGrid_->parentWidget());
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         QFont bold = value->font();
         bold.setBold(true);
         value->setFont(bold);
-        const int row = index / kTotalsColumns, column = 2 * (index % kTotalsColumns);
-        totalsGrid_->addWidget(caption, row, column);
-        totalsGrid_->addWidget(value, row, column + 1);
         caption->show(); // at once, not when the layout gets round to it
         value->show();
         totalsLabels_.emplace_back(caption, value);
@@ -402,6 +234,58 @@ void ScheduleWindow::showTotals() {
         totalsLabels_[i].second->setText(used ? lines[static_cast<qsizetype>(i)].second
                                               : QString());
     }
+    totalsColumns_ = 0;
+    reflowTotals();
+}
+
+// As many caption-value pairs side by side as the width takes, up to three: a narrow
+// window shows them one under the other (the status area scrolls if they outgrow it).
+void ScheduleWindow::reflowTotals() {
+    int widest = 1;
+    for (const auto& [caption, value] : totalsLabels_)
+        widest = std::max(widest, caption->sizeHint().width() + value->sizeHint().width() +
+                                      2 * totalsGrid_->horizontalSpacing());
+    const int columns = std::clamp(status_->width() / widest, 1, kTotalsColumns);
+    if (columns == totalsColumns_)
+        return;
+    totalsColumns_ = columns;
+    for (const auto& [caption, value] : totalsLabels_) {
+        totalsGrid_->removeWidget(caption);
+        totalsGrid_->removeWidget(value);
+    }
+    for (std::size_t i = 0; i < totalsLabels_.size(); ++i) {
+        const int row = static_cast<int>(i) / columns, column = 2 * (static_cast<int>(i) % columns);
+        totalsGrid_->addWidget(totalsLabels_[i].first, row, column);
+        totalsGrid_->addWidget(totalsLabels_[i].second, row, column + 1);
+    }
+}
+
+void ScheduleWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    reflowTotals();
+}
+
+// After a Period calculation the main window keeps a whole number of level payments;
+// where the loan needs a little more, the schedule rightly ends in a balloon, and says
+// why its last payment differs from the main window's.
+void ScheduleWindow::showNote() {
+    const bool fromMainWindow = schedule_ && !start_.payment.isEmpty() &&
+                                loan->text() == start_.loan &&
+                                payments->text() == start_.payments &&
+                                rate->text() == start_.rate && payment->text() == start_.payment &&
+                                frequency->currentData().toString() == start_.paymentsPerYear;
+    if (!fromMainWindow || schedule_->totals.balloon <= 0) {
+        note_->hide();
+        return;
+    }
+    const pelmora::ScheduleTotals& totals = schedule_->totals;
+    note_->setText(QStringLiteral("The main window's figures give %1 payments of %2; this loan "
+                                  "needs a little more, so the schedule ends with a balloon "
+                                  "payment of %3 that pays off the rest.")
+                       .arg(formatLocaleCount(totals.paymentsScheduled),
+                            formatLocaleMoney(totals.regularPayment),
+                            formatLocaleMoney(totals.balloon)));
+    note_->show();
 }
 
 ScheduleTable& ScheduleWindow::shownTable() const {
@@ -417,18 +301,66 @@ void ScheduleWindow::switchView(int index) {
         table->setModel(&shown);
         delete oldSelection; // a view leaves its old selection model to the caller
     }
-    // Widths from one sample text per column, not from the rows: counts, dates, amounts
-    // up to millions, and the note.
+    sizeColumns();
+}
+
+// Each column as wide as its widest figure or its title, whichever is wider: the models
+// know their widest text without the view measuring every row.
+void ScheduleWindow::sizeColumns() {
+    const ScheduleTable& shown = shownTable();
     const QFontMetrics metrics = table->fontMetrics();
+    const QFontMetrics header = table->horizontalHeader()->fontMetrics();
     const QStringList titles = shown.columnTitles();
-    for (int column = 0; column < titles.size(); ++column) {
-        QString sample = QStringLiteral("9999999.99");
-        if (column == 0)
-            sample = QStringLiteral("99999");
-        else if (!shown.isNumeric(column))
-            sample = QStringLiteral("9999-99-99");
-        table->setColumnWidth(column, std::max(metrics.horizontalAdvance(sample),
-                                               metrics.horizontalAdvance(titles[column])) +
-                                          16);
+    for (int column = 0; column < titles.size(); ++column)
+        table->setColumnWidth(column, std::max(metrics.horizontalAdvance(shown.widestText(column)),
+                                               header.horizontalAdvance(titles[column])) +
+                                          2 * metrics.averageCharWidth() + 8);
+}
+
+void ScheduleWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) {
+        table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
+        sizeColumns();
     }
+}
+
+// Sized and placed before the window first maps: a window manager places a window by
+// the size it is mapped with, and may not take a smaller size given in the show event.
+void ScheduleWindow::setVisible(bool visible) {
+    if (visible && !placed_) {
+        placed_ = true;
+        ensurePolished();
+        placeOnScreen();
+    }
+    QMainWindow::setVisible(visible);
+}
+
+// The first time the window shows: no larger than the screen's available area (without
+// panels), its frame and title bar included, and wholly inside it.
+void ScheduleWindow::placeOnScreen() {
+    const QScreen* shown = screen();
+    if (!shown)
+        return;
+    const QRect room = shown->availableGeometry();
+    // The frame the window manager adds; before it has framed the window, a typical
+    // title bar and border.
+    QSize frame = frameGeometry().size() - geometry().size();
+    if (frame.isEmpty())
+        frame = QSize(2 * 6, 36);
+    const QSize most = (room.size() - frame).expandedTo(minimumSizeHint());
+    const QSize size = this->size().boundedTo(most);
+    resize(size);
+    QRect outer(frameGeometry().topLeft(), size + frame);
+    if (!room.contains(outer)) {
+        outer.moveCenter(room.center());
+        outer.moveTop(std::max(room.top(), outer.top()));
+        outer.moveLeft(std::max(room.left(), outer.left()));
+        move(outer.topLeft());
+    }
+}
+
+void ScheduleWindow::addInputSection(QWidget* section) {
+    // Before the stretch that keeps the sections at the top.
+    inputColumn_->insertWidget(inputColumn_->count() - 1, section);
 }

@@ -1,10 +1,16 @@
 #pragma once
 
 // The amortization schedule window. How the schedule follows the fields: every edit
-// reads all field texts (readScheduleFields), shows each refused text's message under its
-// field, and only when every field reads does the engine compute the schedule; the two
-// table models and the two charts then show that one result, and the exports read it.
-// A field that does not read never opens a box: its message stays under it until fixed.
+// reads all field texts as the locale writes numbers (readScheduleFields), marks each
+// refused field and lists every problem in the status area above the table, and only when
+// every field reads does the engine compute the schedule; the two table models and the two
+// charts then show that one result, and the exports read it. A field that does not read
+// never opens a box: its mark and its line in the list stay until it is mended.
+//
+// The layout fits small screens and large fonts: the input column scrolls, the charts
+// share one tabbed pane under the table, and every part can shrink to what a 1280x720
+// screen (or 1280x1024 at twice the scale) leaves. Other panels join the input column
+// through addInputSection.
 
 #include "Schedule/ScheduleReport.h"
 #include "core/Schedule.h"
@@ -15,18 +21,22 @@
 #include <memory>
 
 class QAction;
-class QChartView;
 class QComboBox;
 class QDateEdit;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
+class QStackedWidget;
 class QTabBar;
+class QTabWidget;
 class QTableView;
 class QTableWidget;
+class QVBoxLayout;
 class PaymentTable;
 class ScheduleFile;
+class ScheduleChartView;
 class ScheduleTable;
 class YearTable;
 
@@ -48,13 +58,21 @@ public:
     // Takes the loan, frequency, number of payments, rate and payment; the loan date,
     // the timing and the extras stay as the user left them.
     void prefill(const ScheduleStart& start);
-    // Reads the fields and shows their schedule, or the messages of the refused texts.
+    // Reads the fields and shows their schedule, or the problems of the refused texts.
     void recompute();
+
+    // Adds a group of fields to the input column, under the ones there (a panel of
+    // further loan terms, fees). Its edits should call recompute().
+    void addInputSection(QWidget* section);
 
     // The schedule shown; nullptr while a field is refused.
     const pelmora::Schedule* schedule() const { return schedule_.get(); }
-    // The message under a field ("" when it reads well).
+    // The message of a field's problems ("" when it reads well).
     QString messageOf(pelmora::ScheduleField field) const;
+    // Every problem as listed above the table, one per line; "" when there is none.
+    QString problemList() const;
+    // The note that the schedule ends in a balloon the main window's figures imply.
+    QString balloonNote() const;
     // The table shown: every payment or by year.
     ScheduleTable& shownTable() const;
 
@@ -80,8 +98,9 @@ public:
     QPushButton* removeLump = nullptr;
     QTabBar* view = nullptr; // 0 every payment, 1 by year
     QTableView* table = nullptr;
-    QChartView* balanceChart = nullptr;
-    QChartView* yearChart = nullptr;
+    QTabWidget* charts = nullptr;
+    ScheduleChartView* balanceChart = nullptr;
+    ScheduleChartView* yearChart = nullptr;
     QAction* ExportCsv = nullptr;
     QAction* ExportPdf = nullptr;
     QAction* Print = nullptr;
@@ -91,16 +110,26 @@ public:
     PaymentTable* paymentRows = nullptr;
     YearTable* yearRows = nullptr;
 
+    void setVisible(bool visible) override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     QWidget* buildInputs();
     QWidget* buildResults();
     void buildMenu();
     void connectFields();
-    QLabel* messageLabel(pelmora::ScheduleField field);
-    void showProblem(const pelmora::ScheduleProblem& problem, const std::vector<int>& lumpRows);
+    void showProblems(const std::vector<pelmora::ScheduleProblem>& problems,
+                      const std::vector<int>& lumpRows);
     void showSchedule(std::shared_ptr<const pelmora::Schedule> schedule);
     void showTotals();
+    void reflowTotals();
+    void showNote();
     void switchView(int index);
+    void sizeColumns();
+    void placeOnScreen();
     ReportFigures reportFigures() const;
     ReportFigures::Lines inputLines() const;
     ReportFigures::Lines totalLines() const;
@@ -108,9 +137,18 @@ private:
     void writeReportPdf(const QString& path, const class QPageSize& paper, int fromPage = 1,
                         int toPage = 0);
 
-    std::map<pelmora::ScheduleField, QLabel*> messages_;
+    QVBoxLayout* inputColumn_ = nullptr;
+    QScrollArea* inputScroll_ = nullptr;
+    std::map<pelmora::ScheduleField, QWidget*> fields_;
+    std::map<pelmora::ScheduleField, QString> messages_;
+    QStackedWidget* status_ = nullptr; // page 0 the totals, page 1 the problems
+    QLabel* problems_ = nullptr;
+    QLabel* note_ = nullptr;
     QGridLayout* totalsGrid_ = nullptr;
     std::vector<std::pair<QLabel*, QLabel*>> totalsLabels_;
+    int totalsColumns_ = 0; // pairs side by side as laid out now
     std::shared_ptr<const pelmora::Schedule> schedule_;
     pelmora::ScheduleInputs inputs_; // of the schedule shown
+    ScheduleStart start_;            // the main window's figures last taken
+    bool placed_ = false;
 };

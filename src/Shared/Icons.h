@@ -14,10 +14,10 @@ QIcon table();
 QIcon calculator();   // theme: accessories-calculator
 QIcon questionMark(); // theme: help-contents
 QIcon sigma();
-QIcon exit(); // theme: application-exit; drawn: white cross on a red disc
-QIcon book(); // an open book
+QIcon exit();        // theme: application-exit; drawn: white cross on a red disc
+QIcon book();        // an open book
 QIcon information(); // theme: help-about
-QIcon redCross();   // image 0 of the menu's image list: panel hidden
-QIcon greenCheck(); // image 1: panel shown
+QIcon redCross();    // image 0 of the menu's image list: panel hidden
+QIcon greenCheck();  // image 1: panel shown
 
 } // namespace icons

@@ -59,7 +59,8 @@ protected:
         retype(form->per, periods);
         retype(form->rat, rate);
         QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
-        settle(); // the calculation ends in a queued call; the main window waits for it
+        // The result reaches the fields from the calculation's queued end.
+        QVERIFY(waitForCalculations(*form));
     }
 
     ScheduleWindow* openSchedule() {

@@ -315,8 +315,8 @@ private slots:
         QCOMPARE(first[0], QString("Amortization Schedule"));
         const QString firstText = first.join('\n');
         for (const QString& expected :
-             {QString("Loan 250000.00"), QString("Frequency Monthly 12"),
-              QString("Number of payments 360"), QString("Payment " + form->pmt->text()),
+             {QString("Loan 250,000.00"), QString("Frequency Monthly 12"),
+              QString("Number of payments 360"), QString("Payment 1,580.17"),
               QString("Loan date 2026-03-15"), QString("Payoff date 2056-03-15"),
               QString("Balance"), QString("Paid per year")})
             QVERIFY2(firstText.contains(expected), qPrintable(expected));
@@ -341,6 +341,9 @@ private slots:
         const QStringList& last = pages.last();
         QVERIFY2(last[last.size() - 2].contains(QRegularExpression("^360 2056-03-15 .* 0\\.00 ")),
                  qPrintable(last.join('\n')));
+        // The table's figures grouped as on screen: the first row's balance.
+        QVERIFY2(pages[1][1].contains(QRegularExpression(" 249,\\d{3}\\.\\d\\d ")),
+                 qPrintable(pages[1][1]));
     }
 
     void printThroughTheDialog() {
@@ -412,7 +415,8 @@ private slots:
     }
 
     // Copy takes the selected rows, or all of them, as tab-separated lines under the
-    // column titles: what a spreadsheet pastes into cells.
+    // column titles, as the window shows them (grouped in the locale's style, which a
+    // spreadsheet in the same locale reads as numbers).
     void clipboardText() {
         calculate("100000", "12", "12");
         ScheduleWindow* window = openSchedule();
@@ -431,21 +435,23 @@ private slots:
             QApplication::clipboard()->text(),
             QString(
                 "No.\tDate\tPayment\tInterest\tPrincipal\tExtra\tBalance\tInterest so far\tNote\n"
-                "2\t2026-03-31\t8884.88\t921.15\t7963.73\t0.00\t84151.39\t1921.15\t\n"
-                "3\t2026-04-30\t8884.88\t841.51\t8043.37\t0.00\t76108.02\t2762.66\t\n"
-                "4\t2026-05-31\t8884.88\t761.08\t8123.80\t0.00\t67984.22\t3523.74\t\n"));
+                "2\t2026-03-31\t8,884.88\t921.15\t7,963.73\t0.00\t84,151.39\t1,921.15\t\n"
+                "3\t2026-04-30\t8,884.88\t841.51\t8,043.37\t0.00\t76,108.02\t2,762.66\t\n"
+                "4\t2026-05-31\t8,884.88\t761.08\t8,123.80\t0.00\t67,984.22\t3,523.74\t\n"));
 
         // With nothing selected, every row. By year, in a comma locale: the window's texts.
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        window->recompute();
+        // "8884.88" is no German amount (a full stop groups in threes): typed anew.
+        retype(window->payment, "8884,88");
+        QVERIFY(window->schedule());
         QTest::mouseClick(window->view, Qt::LeftButton, {}, window->view->tabRect(1).center());
         QVERIFY(!table->selectionModel()->hasSelection());
         table->setFocus();
         QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text(),
                  QString("Year\tPayments\tPaid\tInterest\tPrincipal\tExtra\tBalance\n"
-                         "2026\t11\t97733,68\t6530,56\t91203,12\t0,00\t8796,88\n"
-                         "2027\t1\t8884,85\t87,97\t8796,88\t0,00\t0,00\n"));
+                         "2026\t11\t97.733,68\t6.530,56\t91.203,12\t0,00\t8.796,88\n"
+                         "2027\t1\t8.884,85\t87,97\t8.796,88\t0,00\t0,00\n"));
     }
 
 private:

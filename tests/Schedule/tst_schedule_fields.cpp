@@ -29,9 +29,9 @@ std::string problemsText(const ReadSchedule& read) {
 
 } // namespace
 
-TEST(ScheduleFields, ReadsEveryFieldWithEitherSeparatorKey) {
+TEST(ScheduleFields, ReadsEveryFieldAsTheLocaleWritesIt) {
     ScheduleFieldTexts texts = sound();
-    texts.loan = " 1500,25 ";
+    texts.loan = " 1,500.25 ";
     texts.rate = "6.5";
     texts.payment = "";
     texts.timing = pelmora::PaymentTiming::Begin;
@@ -39,9 +39,15 @@ TEST(ScheduleFields, ReadsEveryFieldWithEitherSeparatorKey) {
     texts.extraFrom = "";
     texts.extraTo = "10";
     texts.lumps = {{"", ""}, {"3", "200.5"}, {" ", " "}, {"5", "1"}};
-    for (char separator : {',', '.'}) {
-        const ReadSchedule read = readScheduleFields(texts, separator);
-        EXPECT_EQ(problemsText(read), "") << separator;
+    ScheduleFieldTexts german = texts;
+    german.loan = " 1.500,25 ";
+    german.rate = "6,5";
+    german.lumps[1].amount = "200,5";
+    for (const auto& [locale, typed] :
+         {std::pair{QLocale::c(), texts},
+          std::pair{QLocale(QLocale::German, QLocale::Germany), german}}) {
+        const ReadSchedule read = readScheduleFields(typed, locale);
+        EXPECT_EQ(problemsText(read), "") << locale.name().toStdString();
         const pelmora::ScheduleInputs& in = read.inputs;
         EXPECT_EQ(in.loan, 150025);
         EXPECT_EQ(in.annualRate, (pelmora::DecimalRate{65, 1}));
@@ -71,21 +77,26 @@ TEST(ScheduleFields, ProblemsByField) {
     const Case cases[] = {
         {"sound", [](ScheduleFieldTexts&) {}, ""},
         {"empty loan", [](ScheduleFieldTexts& t) { t.loan = ""; },
-         "0/-1 '' is not a valid amount\n"},
+         "0/-1 '' does not read as an amount: write it as 1,234,567.89 or 1234567.89\n"},
         {"count with a sign", [](ScheduleFieldTexts& t) { t.payments = "+12"; },
-         "3/-1 '+12' is not a whole number\n"},
+         "3/-1 '+12' does not read as a whole number: write it as 360 or 1,200\n"},
         {"rate and loan refused, payments zero unchecked",
          [](ScheduleFieldTexts& t) {
              t.loan = "1e5";
              t.rate = "x";
              t.payments = "0";
          },
-         "0/-1 '1e5' is not a valid amount\n1/-1 'x' is not a valid floating point value\n"},
+         "0/-1 '1e5' does not read as an amount: write it as 1,234,567.89 or 1234567.89\n"
+         "1/-1 'x' does not read as a rate: write it as 6.25\n"},
         {"lump row told by its index",
          [](ScheduleFieldTexts& t) {
              t.lumps = {{"", ""}, {"2", "a"}};
          },
-         "10/0 'a' is not a valid amount\n"},
+         "10/0 'a' does not read as an amount: write it as 1,234,567.89 or 1234567.89\n"},
+        {"an English grouped loan reads whole", [](ScheduleFieldTexts& t) { t.loan = "250,000"; },
+         ""},
+        {"a comma that groups nothing is refused", [](ScheduleFieldTexts& t) { t.loan = "250,5"; },
+         "0/-1 '250,5' does not read as an amount: write it as 1,234,567.89 or 1234567.89\n"},
         {"everything reads: the engine's checks",
          [](ScheduleFieldTexts& t) {
              t.loan = "0";
@@ -110,6 +121,6 @@ TEST(ScheduleFields, ProblemsByField) {
     for (const Case& c : cases) {
         ScheduleFieldTexts texts = sound();
         c.change(texts);
-        EXPECT_EQ(problemsText(readScheduleFields(texts, '.')), c.problems) << c.label;
+        EXPECT_EQ(problemsText(readScheduleFields(texts, QLocale::c())), c.problems) << c.label;
     }
 }

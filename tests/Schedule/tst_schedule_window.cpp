@@ -2,6 +2,9 @@
 // schedule follows the fields, where a refused field's message goes, and its two views.
 #include "ScheduleTestSupport.h"
 
+#include "Shared/FieldMarks.h"
+#include "Shared/LocaleNumbers.h"
+
 #include <QDateEdit>
 #include <QLabel>
 #include <QTableWidget>
@@ -17,6 +20,17 @@ QStringList labelTexts(const QWidget& window) {
         if (label->isVisible())
             texts << label->text();
     return texts;
+}
+
+// Where every input and the table sit in the window.
+QList<QRect> fieldPlaces(ScheduleWindow& window) {
+    QList<QRect> places;
+    for (QWidget* widget :
+         {static_cast<QWidget*>(window.loan), static_cast<QWidget*>(window.rate),
+          static_cast<QWidget*>(window.payment), static_cast<QWidget*>(window.extraTo),
+          static_cast<QWidget*>(window.lumps), static_cast<QWidget*>(window.table)})
+        places << QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+    return places;
 }
 
 QLineEdit* fieldNamed(ScheduleWindow& window, const QString& name) {
@@ -66,15 +80,15 @@ private slots:
         QCOMPARE(window->table->model()->rowCount(), 12);
         // Figures worked out apart from the program, each interest rounded to the cent
         // with halves away from zero, the last payment the balance plus its interest.
-        QCOMPARE(rowText(*window, 0), QString("1 2026-02-28 8884.88 1000.00 7884.88 0.00 "
-                                              "92115.12 1000.00"));
-        QCOMPARE(rowText(*window, 1), QString("2 2026-03-31 8884.88 921.15 7963.73 0.00 "
-                                              "84151.39 1921.15"));
-        QCOMPARE(rowText(*window, 11), QString("12 2027-01-31 8884.85 87.97 8796.88 0.00 "
-                                               "0.00 6618.53"));
+        QCOMPARE(rowText(*window, 0), QString("1 2026-02-28 8,884.88 1,000.00 7,884.88 0.00 "
+                                              "92,115.12 1,000.00 12"));
+        QCOMPARE(rowText(*window, 1), QString("2 2026-03-31 8,884.88 921.15 7,963.73 0.00 "
+                                              "84,151.39 1,921.15 12"));
+        QCOMPARE(rowText(*window, 11), QString("12 2027-01-31 8,884.85 87.97 8,796.88 0.00 "
+                                               "0.00 6,618.53 12"));
         const QStringList shown = labelTexts(*window);
-        for (const char* total :
-             {"Total interest", "6618.53", "Total paid", "106618.53", "Payoff date", "2027-01-31"})
+        for (const char* total : {"Total interest", "6,618.53", "Total paid", "106,618.53",
+                                  "Payoff date", "2027-01-31"})
             QVERIFY2(shown.contains(QString::fromLatin1(total)), total);
 
         // Chosen again after another Calculate: the same window takes the new figures and
@@ -90,8 +104,8 @@ private slots:
         QCOMPARE(window->payment->text(), QString("6825.49"));
         QCOMPARE(window->loanDate->date(), QDate(2026, 1, 31));
         QCOMPARE(window->extraAmount->text(), QString("100"));
-        QCOMPARE(rowText(*window, 0), QString("1 2026-04-30 6825.49 1000.00 5825.49 100.00 "
-                                              "44074.51 1000.00"));
+        QCOMPARE(rowText(*window, 0), QString("1 2026-04-30 6,825.49 1,000.00 5,825.49 100.00 "
+                                              "44,074.51 1,000.00 8"));
         QCOMPARE(boxes->errors, QStringList());
     }
 
@@ -101,7 +115,7 @@ private slots:
         QCOMPARE(window->payment->text(), QString());
         QVERIFY(window->schedule());
         // 100000 for one month at 10 %: 100000 + 833.33 of interest.
-        QCOMPARE(rowText(*window, 0).mid(13, 9), QString("100833.33"));
+        QCOMPARE(rowText(*window, 0).mid(13, 10), QString("100,833.33"));
     }
 
     // A refused text shows its message under its own field as it is typed; nothing is
@@ -114,7 +128,8 @@ private slots:
         QTest::addColumn<QString>("mended");
         QTest::newRow("loan not an amount")
             << "loan"
-            << "12-" << int(ScheduleField::Loan) << "'12-' is not a valid amount"
+            << "12-" << int(ScheduleField::Loan)
+            << "'12-' does not read as an amount: write it as 1,234,567.89 or 1234567.89"
             << "100000";
         QTest::newRow("loan zero")
             << "loan"
@@ -126,7 +141,8 @@ private slots:
             << "12";
         QTest::newRow("payments not whole")
             << "payments"
-            << "12.5" << int(ScheduleField::Payments) << "'12.5' is not a whole number"
+            << "12.5" << int(ScheduleField::Payments)
+            << "'12.5' does not read as a whole number: write it as 360 or 1,200"
             << "12";
         QTest::newRow("payment below the interest")
             << "payment"
@@ -155,6 +171,7 @@ private slots:
         QVERIFY(window);
         retype(window->extraAmount, "50");
         QVERIFY(window->schedule());
+        const QList<QRect> placesWhenSound = fieldPlaces(*window);
 
         QLineEdit* edit = fieldNamed(*window, field);
         retype(edit, typed);
@@ -172,23 +189,53 @@ private slots:
         QVERIFY(!window->Copy->isEnabled());
         QCOMPARE(boxes->notices, QStringList());
         QCOMPARE(boxes->errors, QStringList());
-        // The message sits right under its field, in the field's own column.
-        const QList<QLabel*> messages = window->findChildren<QLabel*>();
-        const auto label = std::find_if(messages.begin(), messages.end(), [&](QLabel* l) {
-            return l->isVisible() && l->text() == message;
-        });
-        QVERIFY(label != messages.end());
-        const QRect fieldRect(edit->mapTo(window, QPoint(0, 0)), edit->size());
-        const QPoint labelTop = (*label)->mapTo(window, QPoint(0, 0));
-        QCOMPARE(labelTop.x(), fieldRect.left());
-        QVERIFY(labelTop.y() >= fieldRect.bottom());
-        QVERIFY(labelTop.y() - fieldRect.bottom() < 12);
-
+        // The field is marked and described by its message; the problem is listed with
+        // the field's caption; nothing in the window moved for it.
+        QVERIFY(isMarked(edit));
+        QCOMPARE(edit->accessibleDescription(), message);
+        QCOMPARE(edit->toolTip(), message);
+        QVERIFY(window->problemList().endsWith(QStringLiteral(": ") + message));
+        QCOMPARE(fieldPlaces(*window), placesWhenSound);
         retype(edit, mended);
         QCOMPARE(window->messageOf(where), QString());
-        QVERIFY(!(*label)->isVisible());
+        QVERIFY(!isMarked(edit));
+        QCOMPARE(edit->accessibleDescription(), QString());
+        QCOMPARE(window->problemList(), QString());
         QVERIFY(window->schedule());
         QVERIFY(window->ExportCsv->isEnabled());
+    }
+
+    // Two wrong fields and a wrong one-off row: each is marked and each problem listed,
+    // in field order, in the room the totals had.
+    void everyProblemListed() {
+        calculate("100000", "12", "12");
+        ScheduleWindow* window = openSchedule();
+        QVERIFY(window);
+        const QRect tableWhenSound = window->table->geometry();
+        const int statusHeight = window->findChild<QWidget*>("status")->height();
+        retype(window->loan, "250,5");
+        retype(window->rate, "1.2.3");
+        window->lumps->insertRow(0);
+        window->lumps->setItem(0, 0, new QTableWidgetItem("2"));
+        window->lumps->setItem(0, 1, new QTableWidgetItem("5,00"));
+        QCOMPARE(window->problemList(),
+                 QString("Loan: '250,5' does not read as an amount: write it as 1,234,567.89 or "
+                         "1234567.89\n"
+                         "Annual rate: '1.2.3' does not read as a rate: write it as 6.25\n"
+                         "One-off extras: Row 1: '5,00' does not read as an amount: write it as "
+                         "1,234,567.89 or 1234567.89"));
+        for (QWidget* field :
+             {static_cast<QWidget*>(window->loan), static_cast<QWidget*>(window->rate),
+              static_cast<QWidget*>(window->lumps)})
+            QVERIFY2(isMarked(field), qPrintable(field->accessibleName()));
+        QVERIFY(!isMarked(window->payments));
+        // Marked visibly: the field's background is no longer the window's base colour.
+        QVERIFY(window->loan->palette().color(QPalette::Base) !=
+                window->payments->palette().color(QPalette::Base));
+        QVERIFY(window->lumps->item(0, 1)->background().color() !=
+                window->lumps->palette().color(QPalette::Base));
+        QCOMPARE(window->findChild<QWidget*>("status")->height(), statusHeight);
+        QCOMPARE(window->table->geometry(), tableWhenSound);
     }
 
     void oneOffExtrasAndTheirMessages() {
@@ -212,15 +259,15 @@ private slots:
         QVERIFY(window->schedule());
         // Payment 3 carries the 20000.00 on top of its 8884.88; the loan ends early, and
         // the savings are told against the same loan without the extra.
-        QCOMPARE(rowText(*window, 2), QString("3 2026-04-30 8884.88 841.51 8043.37 20000.00 "
-                                              "56108.02 2762.66"));
+        QCOMPARE(rowText(*window, 2), QString("3 2026-04-30 8,884.88 841.51 8,043.37 20,000.00 "
+                                              "56,108.02 2,762.66 12"));
         const pelmora::ScheduleTotals& totals = window->schedule()->totals;
         QVERIFY(totals.hasExtras);
         QCOMPARE(totals.interestWithoutExtras, pelmora::Money{661853});
         QVERIFY(totals.paymentsMade < 12);
         const QStringList shown = labelTexts(*window);
         QVERIFY(shown.contains("Interest saved"));
-        QVERIFY(shown.contains(QString::fromStdString(pelmora::formatMoney(totals.interestSaved))));
+        QVERIFY(shown.contains(formatLocaleMoney(totals.interestSaved)));
 
         window->lumps->setCurrentCell(0, 0);
         QTest::mouseClick(window->removeLump, Qt::LeftButton);
@@ -237,8 +284,9 @@ private slots:
         QCOMPARE(window->table->model(), static_cast<QAbstractItemModel*>(window->yearRows));
         QCOMPARE(window->table->model()->rowCount(), 2);
         // 2026: eleven payments, 2027: the last one.
-        QCOMPARE(rowText(*window, 0), QString("2026 11 97733.68 6530.56 91203.12 0.00 8796.88"));
-        QCOMPARE(rowText(*window, 1), QString("2027 1 8884.85 87.97 8796.88 0.00 0.00"));
+        QCOMPARE(rowText(*window, 0),
+                 QString("2026 11 97,733.68 6,530.56 91,203.12 0.00 8,796.88"));
+        QCOMPARE(rowText(*window, 1), QString("2027 1 8,884.85 87.97 8,796.88 0.00 0.00"));
     }
 
     // Where the user's decimal separator is a comma, the fields read and the table shows it.
@@ -250,7 +298,13 @@ private slots:
         QVERIFY(window);
         QVERIFY(window->schedule());
         QCOMPARE(window->schedule()->totals.regularPayment, pelmora::Money{888488});
-        QCOMPARE(window->shownTable().cellText(0, 4), QString("7884,88"));
+        QCOMPARE(window->shownTable().cellText(0, 4), QString("7.884,88"));
+        // A German full stop groups: 250.000 is a quarter of a million, not 250.
+        retype(window->loan, "250.000");
+        QCOMPARE(window->schedule()->rows.front().balance +
+                     window->schedule()->rows.front().principal,
+                 pelmora::Money{25000000});
+        retype(window->loan, "100000");
         retype(window->extraAmount, "100,5");
         QCOMPARE(window->schedule()->rows[0].extra, pelmora::Money{10050});
     }

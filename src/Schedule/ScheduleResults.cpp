@@ -1,0 +1,180 @@
+// The schedule window's right side and its menus: the status area (totals, or the list
+// of problems), the table with its two views, the two charts in tabs; and how the fields'
+// edits reach recompute.
+#include "Schedule/ScheduleWindow.h"
+
+#include "Schedule/ScheduleChartView.h"
+#include "Schedule/ScheduleModels.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// The status area keeps the height of this many lines whatever it shows, so the table
+// stays where it is as problems come and go.
+constexpr int kStatusLines = 4;
+
+QLabel* wrappedLabel(QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+// The status area's pages scroll up and down when they hold more than its lines.
+QScrollArea* scrolling(QWidget* page, QWidget* parent) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setWidget(page);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return scroll;
+}
+
+} // namespace
+
+QWidget* ScheduleWindow::buildResults() {
+    auto* results = new QWidget(this);
+    auto* column = new QVBoxLayout(results);
+    column->setContentsMargins(0, 0, 0, 0);
+
+    status_ = new QStackedWidget(results);
+    status_->setObjectName(QStringLiteral("status"));
+    auto* totals = new QWidget(status_);
+    auto* totalsColumn = new QVBoxLayout(totals);
+    totalsColumn->setContentsMargins(0, 0, 0, 0);
+    totalsGrid_ = new QGridLayout;
+    totalsGrid_->setHorizontalSpacing(14);
+    totalsColumn->addLayout(totalsGrid_);
+    note_ = wrappedLabel(totals);
+    note_->setObjectName(QStringLiteral("balloonNote"));
+    note_->hide();
+    totalsColumn->addWidget(note_);
+    totalsColumn->addStretch();
+    status_->addWidget(scrolling(totals, status_));
+
+    // Every problem, one line each, in the status area's own colour for errors; it
+    // scrolls where there are more than the area holds.
+    problems_ = wrappedLabel(status_);
+    problems_->setObjectName(QStringLiteral("problems"));
+    problems_->setAccessibleName(QStringLiteral("Problems"));
+    QPalette red = problems_->palette();
+    const bool dark = red.color(QPalette::Window).lightness() < 128;
+    red.setColor(QPalette::WindowText, dark ? QColor(255, 130, 130) : QColor(170, 0, 0));
+    problems_->setPalette(red);
+    status_->addWidget(scrolling(problems_, status_));
+    const int lineHeight = fontMetrics().lineSpacing();
+    status_->setFixedHeight(kStatusLines * lineHeight + 6);
+    column->addWidget(status_);
+
+    auto* split = new QSplitter(Qt::Vertical, results);
+    auto* upper = new QWidget(split);
+    auto* tableColumn = new QVBoxLayout(upper);
+    tableColumn->setContentsMargins(0, 0, 0, 0);
+    view = new QTabBar(upper);
+    view->addTab(QStringLiteral("Every pa&yment"));
+    view->addTab(QStringLiteral("&By year"));
+    view->setDrawBase(false);
+    view->setExpanding(false);
+    view->setAccessibleName(QStringLiteral("Schedule view"));
+    tableColumn->addWidget(view);
+
+    table = new QTableView(upper);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table->setAlternatingRowColors(true);
+    table->setWordWrap(false);
+    // Tab moves on to the next control; the arrow keys move inside the table.
+    table->setTabKeyNavigation(false);
+    table->verticalHeader()->hide();
+    // Uniform rows and columns sized from the models' widest texts: the view never
+    // measures the rows' texts, so tens of thousands of rows open and scroll as fast as thirty.
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->setMinimumHeight(5 * (table->fontMetrics().height() + 6));
+    table->setAccessibleName(QStringLiteral("Amortization schedule"));
+    table->setAccessibleDescription(QStringLiteral(
+        "One row per payment, or per calendar year in the By year view; arrow keys move "
+        "between cells, Tab leaves the table"));
+    tableColumn->addWidget(table, 1);
+
+    charts = new QTabWidget(split);
+    charts->setDocumentMode(true);
+    balanceChart = new ScheduleChartView(ScheduleChartView::Balance, charts);
+    yearChart = new ScheduleChartView(ScheduleChartView::Years, charts);
+    charts->addTab(balanceChart, QStringLiteral("Balan&ce"));
+    charts->addTab(yearChart, QStringLiteral("Pa&id per year"));
+    split->addWidget(upper);
+    split->addWidget(charts);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    split->setChildrenCollapsible(false);
+    column->addWidget(split, 1);
+    switchView(0);
+    return results;
+}
+
+void ScheduleWindow::buildMenu() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    ExportCsv = file->addAction(QStringLiteral("Export as &CSV..."));
+    ExportPdf = file->addAction(QStringLiteral("Export as &PDF..."));
+    Print = file->addAction(QStringLiteral("&Print..."));
+    Print->setShortcut(QKeySequence::Print);
+    file->addSeparator();
+    Close = file->addAction(QStringLiteral("C&lose"));
+    Close->setShortcut(QKeySequence::Close);
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    Copy = edit->addAction(QStringLiteral("&Copy rows"));
+    Copy->setShortcut(QKeySequence::Copy);
+    // Ctrl+C copies rows only from the table; in a field it copies the field's text.
+    Copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    table->addAction(Copy);
+
+    connect(ExportCsv, &QAction::triggered, this, &ScheduleWindow::exportCsv);
+    connect(ExportPdf, &QAction::triggered, this, &ScheduleWindow::exportPdf);
+    connect(Print, &QAction::triggered, this, &ScheduleWindow::print);
+    connect(Copy, &QAction::triggered, this, &ScheduleWindow::copy);
+    connect(Close, &QAction::triggered, this, &QWidget::close);
+}
+
+void ScheduleWindow::connectFields() {
+    for (QLineEdit* field : {loan, payments, rate, payment, extraAmount, extraFrom, extraTo})
+        connect(field, &QLineEdit::textEdited, this, &ScheduleWindow::recompute);
+    connect(frequency, &QComboBox::currentIndexChanged, this, &ScheduleWindow::recompute);
+    connect(timing, &QComboBox::currentIndexChanged, this, &ScheduleWindow::recompute);
+    connect(loanDate, &QDateEdit::dateChanged, this, &ScheduleWindow::recompute);
+    connect(lumps, &QTableWidget::itemChanged, this, &ScheduleWindow::recompute);
+    connect(addLump, &QPushButton::clicked, this, [this] {
+        const int row = lumps->rowCount();
+        lumps->insertRow(row);
+        lumps->setCurrentCell(row, 0);
+        lumps->editItem(nullptr);
+        lumps->edit(lumps->model()->index(row, 0));
+    });
+    connect(removeLump, &QPushButton::clicked, this, [this] {
+        const int row = lumps->currentRow();
+        if (row >= 0) {
+            lumps->removeRow(row);
+            recompute();
+        }
+    });
+    connect(view, &QTabBar::currentChanged, this, &ScheduleWindow::switchView);
+}
