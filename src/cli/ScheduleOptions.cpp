@@ -64,13 +64,15 @@ std::optional<PaymentTiming> parseTiming(std::string_view text) {
 
 bool isScheduleOption(std::string_view name) {
     return name == "--loan-date" || name == "--timing" || name == "--extra" || name == "--lump" ||
-           name == "--format";
+           name == "--format" || isCalendarOption(name);
 }
 
 void addScheduleOption(ScheduleOptions& options, std::string_view name, const std::string& value) {
     ScheduleTexts& texts = options.texts;
     options.anyOption = true;
-    if (name == "--loan-date") {
+    if (isCalendarOption(name)) {
+        addCalendarOption(texts.calendar, name, value);
+    } else if (name == "--loan-date") {
         texts.loanDate = value;
     } else if (name == "--timing") {
         const auto timing = parseTiming(value);
@@ -105,8 +107,8 @@ void checkScheduleUsage(const Options& options) {
     const ScheduleOptions& schedule = options.schedule;
     if (!schedule.requested) {
         if (schedule.anyOption)
-            throw UsageError(
-                "--loan-date, --timing, --extra, --lump and --format go with --schedule");
+            throw UsageError("--loan-date, --timing, --extra, --lump, --format, --day-count, "
+                             "--first-payment and --rounding go with --schedule");
         return;
     }
     if (options.json)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CalendarOptions.h"
+
 #include "core/Schedule.h"
 
 #include <optional>
@@ -32,6 +34,7 @@ struct ScheduleTexts {
     PaymentTiming timing = PaymentTiming::End;
     std::optional<ExtraText> extra;
     std::vector<LumpText> lumps;
+    CalendarTexts calendar; // day count, first payment date, rounding
 };
 
 struct ScheduleOptions {
@@ -47,7 +50,8 @@ std::variant<LumpText, std::string> parseLumpText(std::string_view text);
 // "begin" or "end"
 std::optional<PaymentTiming> parseTiming(std::string_view text);
 
-// Whether `name` is one of --loan-date, --timing, --extra, --lump and --format.
+// Whether `name` is one of --loan-date, --timing, --extra, --lump and --format, or one of
+// the calendar options (isCalendarOption).
 bool isScheduleOption(std::string_view name);
 struct Options;
 

@@ -5,11 +5,14 @@
 namespace pelmora::cli {
 
 bool isScheduleKey(std::string_view key) {
-    return key == "loan_date" || key == "timing" || key == "extra" || key == "lumps";
+    return key == "loan_date" || key == "timing" || key == "extra" || key == "lumps" ||
+           isCalendarKey(key);
 }
 
 std::optional<std::string> parseScheduleKey(const std::string& key, const nlohmann::json& value,
                                             ScheduleTexts& texts) {
+    if (isCalendarKey(key))
+        return parseCalendarKey(key, value, texts.calendar);
     if (key == "lumps") {
         if (!value.is_array())
             return "lumps must be an array of \"N=AMOUNT\" texts, not " +

@@ -1,0 +1,52 @@
+#include "CalendarOptions.h"
+
+#include "Options.h"
+
+#include <nlohmann/json.hpp>
+
+namespace pelmora::cli {
+
+namespace {
+
+constexpr const char* kDayCountChoices =
+    "periodic, 30/360, actual/365, actual/360 or actual/actual";
+
+} // namespace
+
+bool isCalendarOption(std::string_view name) {
+    return name == "--day-count" || name == "--first-payment";
+}
+
+void addCalendarOption(CalendarTexts& texts, std::string_view name, const std::string& value) {
+    if (name == "--day-count") {
+        const auto convention = parseDayCount(value);
+        if (!convention)
+            throw UsageError(std::string("--day-count is ") + kDayCountChoices + ", not '" + value +
+                             "'");
+        texts.dayCount = convention;
+    } else if (name == "--first-payment") {
+        texts.firstPayment = value;
+    }
+}
+
+bool isCalendarKey(std::string_view key) {
+    return key == "day_count" || key == "first_payment";
+}
+
+std::optional<std::string> parseCalendarKey(const std::string& key, const nlohmann::json& value,
+                                            CalendarTexts& texts) {
+    if (!value.is_string())
+        return key + " must be a string, not " + std::string(value.type_name());
+    const auto& text = value.get_ref<const std::string&>();
+    if (key == "day_count") {
+        const auto convention = parseDayCount(text);
+        if (!convention)
+            return std::string("day_count must be ") + kDayCountChoices + ", not \"" + text + "\"";
+        texts.dayCount = convention;
+    } else if (key == "first_payment") {
+        texts.firstPayment = text;
+    }
+    return std::nullopt;
+}
+
+} // namespace pelmora::cli
