@@ -90,6 +90,23 @@ private:
     std::string text_ = "{";
 };
 
+// An object's text with one more member at its end.
+std::string withMember(std::string object, const char* name, const std::string& valueText) {
+    object.pop_back(); // the closing brace
+    return object + ",\"" + name + "\":" + valueText + "}";
+}
+
+// The calendar's inputs, echoed only when one was given so that a schedule without them
+// reads exactly as before.
+std::string withCalendarInputs(std::string inputs, const ScheduleInputs& in) {
+    if (!calendarInputsGiven(in))
+        return inputs;
+    inputs = withMember(std::move(inputs), "day_count", quoted(dayCountName(in.dayCount)));
+    inputs = withMember(std::move(inputs), "first_payment",
+                        in.firstPayment ? date(*in.firstPayment) : std::string("null"));
+    return inputs;
+}
+
 std::string withSeparator(std::string text, char separator) {
     std::replace(text.begin(), text.end(), '.', separator);
     return text;
@@ -128,6 +145,10 @@ ScheduleInputs scheduleInputsFrom(const ScheduleFieldTexts& fields, const Schedu
         in.extra.from = texts.extra->from;
         in.extra.to = texts.extra->to;
     }
+    in.dayCount = texts.calendar.dayCount.value_or(DayCount::Periodic);
+    if (texts.calendar.firstPayment)
+        in.firstPayment = convertFor(ScheduleField::FirstPayment, -1,
+                                     [&] { return parseIsoDate(*texts.calendar.firstPayment); });
     for (std::size_t i = 0; i < texts.lumps.size(); ++i) {
         const LumpText& lump = texts.lumps[i];
         in.lumps.push_back(LumpSum{lump.paymentNumber,
@@ -159,6 +180,10 @@ std::string protocolFieldName(ScheduleField field, int index) {
         return "extra";
     case ScheduleField::Lump:
         return "lumps[" + std::to_string(index) + "]";
+    case ScheduleField::DayCount:
+        return "day_count";
+    case ScheduleField::FirstPayment:
+        return "first_payment";
     case ScheduleField::Schedule:
         return "";
     }
@@ -172,10 +197,11 @@ std::string scheduleJson(const ScheduleInputs& in, const Schedule& s) {
     for (const ScheduleRow& row : s.rows) {
         if (rows.size() > 1)
             rows += ',';
-        rows += JsonObject()
-                    .add("number", row.number)
-                    .add("date", date(row.date))
-                    .add("payment", money(row.payment))
+        JsonObject object;
+        object.add("number", row.number).add("date", date(row.date));
+        if (s.showsDays)
+            object.add("days", row.days);
+        rows += object.add("payment", money(row.payment))
                     .add("interest", money(row.interest))
                     .add("principal", money(row.principal))
                     .add("extra", money(row.extra))
@@ -248,8 +274,9 @@ std::string scheduleJson(const ScheduleInputs& in, const Schedule& s) {
             .add("payments_saved", t.hasExtras ? std::to_string(t.paymentsSaved) : "null")
             .done();
     return JsonObject()
-        .add("inputs", inputs)
-        .add("totals", totals)
+        .add("inputs", withCalendarInputs(inputs, in))
+        .add("totals",
+             s.showsDays ? withMember(totals, "last_payment", money(t.lastPayment)) : totals)
         .add("rows", rows)
         .add("years", years)
         .done();
@@ -268,6 +295,11 @@ void writeScheduleTable(std::ostream& out, const ScheduleInputs& in, const Sched
         {"Timing", in.timing == PaymentTiming::Begin ? "beginning of period" : "end of period"},
         {"Regular payment", amount(t.regularPayment)},
     };
+    if (calendarInputsGiven(in)) {
+        lines.emplace_back("Day count", dayCountName(in.dayCount));
+        if (in.firstPayment)
+            lines.emplace_back("First payment", formatIsoDate(*in.firstPayment));
+    }
     if (in.extra.amount > 0)
         lines.emplace_back("Extra payment",
                            amount(in.extra.amount) + " with payments " +
@@ -282,6 +314,8 @@ void writeScheduleTable(std::ostream& out, const ScheduleInputs& in, const Sched
     lines.emplace_back("Payoff date", formatIsoDate(t.payoffDate));
     if (t.balloon != 0)
         lines.emplace_back("Balloon payment", amount(t.balloon));
+    else if (calendarInputsGiven(in))
+        lines.emplace_back("Last payment", amount(t.lastPayment));
     if (t.hasExtras) {
         lines.emplace_back("Total extra", amount(t.totalExtra));
         lines.emplace_back("Interest saved", amount(t.interestSaved));
@@ -292,17 +326,21 @@ void writeScheduleTable(std::ostream& out, const ScheduleInputs& in, const Sched
     out << '\n';
 
     // Every cell's text first, so each column can be as wide as its widest text.
-    std::vector<std::array<std::string, 9>> cells;
+    // With the calendar's inputs the period's days follow the date.
+    std::vector<std::vector<std::string>> cells;
     cells.reserve(s.rows.size() + 1);
-    cells.emplace_back();
-    for (std::size_t c = 0; c < kScheduleColumnTitles.size(); ++c)
-        cells.back()[c] = kScheduleColumnTitles[c];
+    cells.emplace_back(kScheduleColumnTitles.begin(), kScheduleColumnTitles.end());
+    if (s.showsDays)
+        cells.back().insert(cells.back().begin() + 2, kScheduleDaysTitle);
     for (const ScheduleRow& row : s.rows) {
-        cells.push_back(scheduleRowTexts(row));
+        const auto texts = scheduleRowTexts(row);
+        std::vector<std::string>& line = cells.emplace_back(texts.begin(), texts.end());
         for (std::size_t c = 2; c <= 7; ++c)
-            cells.back()[c] = withSeparator(cells.back()[c], separator);
+            line[c] = withSeparator(line[c], separator);
+        if (s.showsDays)
+            line.insert(line.begin() + 2, std::to_string(row.days));
     }
-    std::array<std::size_t, 9> width{};
+    std::vector<std::size_t> width(cells.front().size(), 0);
     for (const auto& line : cells)
         for (std::size_t c = 0; c < width.size(); ++c)
             width[c] = std::max(width[c], line[c].size());

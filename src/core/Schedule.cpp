@@ -217,6 +217,7 @@ void addYearsAndTotals(Schedule& schedule, const Plan& plan) {
     totals.totalInterest = last.interestSoFar;
     totals.payoffDate = last.date;
     totals.balloon = last.isBalloon ? last.payment : 0;
+    totals.lastPayment = last.payment;
 }
 
 bool hasAnyExtra(const ScheduleInputs& in) {
@@ -255,6 +256,10 @@ Money levelPaymentOf(const ScheduleInputs& in, double periodRate) {
 } // namespace
 
 // ---- Public functions --------------------------------------------------------------
+
+bool calendarInputsGiven(const ScheduleInputs& inputs) {
+    return inputs.dayCount != DayCount::Periodic || inputs.firstPayment.has_value();
+}
 
 double schedulePeriodRate(double annualRatePercent, int paymentsPerYear) {
     // The main calculation's own step, so both compute the same rate to the last bit.
@@ -448,6 +453,7 @@ Schedule computeSchedule(const ScheduleInputs& inputs) {
 
     Schedule schedule;
     schedule.periodRate = periodRate;
+    schedule.showsDays = calendarInputsGiven(inputs);
     schedule.rows.reserve(static_cast<std::size_t>(inputs.payments));
     runPayments(plan, true, [&](const ScheduleRow& row) { schedule.rows.push_back(row); });
     addYearsAndTotals(schedule, plan);

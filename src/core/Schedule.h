@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CalcError.h"
+#include "DayCount.h"
 #include "ScheduleMoney.h"
 
 #include <chrono>
@@ -52,7 +53,17 @@ struct ScheduleInputs {
     PaymentTiming timing = PaymentTiming::End;
     RecurringExtra extra;
     std::vector<LumpSum> lumps; // any order; several at one payment add up
+    // Interest by the calendar (DayCount.h). A day count other than Periodic charges each
+    // period balance x annual rate x the period's year fraction instead of the period
+    // rate. A first payment date moves every payment: payment k falls k - 1 periods after
+    // it, and the first period, from the loan date, is odd (shorter or longer).
+    DayCount dayCount = DayCount::Periodic;
+    std::optional<std::chrono::year_month_day> firstPayment;
 };
+
+// Whether a day count or a first payment date was given: the rows then show their days
+// and the outputs their calendar inputs.
+bool calendarInputsGiven(const ScheduleInputs& inputs);
 
 struct ScheduleRow {
     int number = 0; // 1-based payment number
@@ -64,6 +75,10 @@ struct ScheduleRow {
     Money balance = 0;   // owed after this row
     Money interestSoFar = 0;
     bool isBalloon = false; // the last row of a payment too small to repay the loan in time
+    // The days of the period this payment ends: the 30/360 days under 30/360, else the
+    // calendar days from the previous payment (the loan date for the first); 0 for a
+    // payment on the loan date.
+    int days = 0;
 
     Money totalPaid() const { return payment + extra; }
 };
@@ -88,6 +103,7 @@ struct ScheduleTotals {
     Money totalExtra = 0;
     std::chrono::year_month_day payoffDate; // the last row's date
     Money balloon = 0;                      // the last payment when it is a balloon, else 0
+    Money lastPayment = 0; // the last row's payment, which takes up what the calendar changes
     // Against the same schedule without any extra; all 0 without extras.
     bool hasExtras = false;
     Money interestWithoutExtras = 0;
@@ -104,6 +120,9 @@ struct Schedule {
     // With extras: the balance after each payment of the same schedule without extras
     // (index n - 1 for payment n; the payment dates are the same). Empty without extras.
     std::vector<Money> balancesWithoutExtras;
+    // A day count or a first payment date was given: the rows' days are shown (the CSV's
+    // Days column); without them the outputs stay as they were before the calendar.
+    bool showsDays = false;
 };
 
 // Which input a problem is about, so a window can show the message beside its field.
@@ -118,7 +137,9 @@ enum class ScheduleField {
     ExtraAmount,
     ExtraFrom,
     ExtraTo,
-    Lump,     // ScheduleProblem::index says which one
+    Lump, // ScheduleProblem::index says which one
+    DayCount,
+    FirstPayment,
     Schedule, // the schedule as a whole (an amount that outgrows the cents)
 };
 

@@ -47,6 +47,17 @@ template <typename Texts> void appendCsvLine(std::string& out, const Texts& text
     out += "\r\n";
 }
 
+template <typename Text>
+std::array<std::string, 10> withDays(const std::array<Text, 9>& texts, std::string days) {
+    std::array<std::string, 10> line;
+    line[0] = texts[0];
+    line[1] = texts[1];
+    line[2] = std::move(days);
+    for (std::size_t c = 2; c < texts.size(); ++c)
+        line[c + 1] = texts[c];
+    return line;
+}
+
 } // namespace
 
 std::string scheduleCsv(const Schedule& schedule, ScheduleView view) {
@@ -58,11 +69,17 @@ std::string scheduleCsv(const Schedule& schedule, ScheduleView view) {
         appendCsvLine(out, kScheduleYearColumnTitles);
         for (const ScheduleYear& year : schedule.years)
             appendCsvLine(out, scheduleYearTexts(year));
-    } else {
+    } else if (!schedule.showsDays) {
         out.reserve(80 * (schedule.rows.size() + 1));
         appendCsvLine(out, kScheduleColumnTitles);
         for (const ScheduleRow& row : schedule.rows)
             appendCsvLine(out, scheduleRowTexts(row));
+    } else {
+        // The period's days follow the date, as a lender's statement shows them.
+        out.reserve(84 * (schedule.rows.size() + 1));
+        appendCsvLine(out, withDays(kScheduleColumnTitles, kScheduleDaysTitle));
+        for (const ScheduleRow& row : schedule.rows)
+            appendCsvLine(out, withDays(scheduleRowTexts(row), std::to_string(row.days)));
     }
     return out;
 }

@@ -18,6 +18,9 @@ inline constexpr std::array<const char*, 9> kScheduleColumnTitles{
     "No.",   "Date",    "Payment",         "Interest", "Principal",
     "Extra", "Balance", "Interest so far", "Note"};
 
+// The title of the period's days, shown after the date when Schedule::showsDays.
+inline constexpr const char* kScheduleDaysTitle = "Days";
+
 inline constexpr std::array<const char*, 7> kScheduleYearColumnTitles{
     "Year", "Payments", "Paid", "Interest", "Principal", "Extra", "Balance"};
 
