@@ -72,6 +72,18 @@ struct ExactRate {
 
 // ---- Dates -------------------------------------------------------------------------
 
+bool isKnownDayCount(DayCount convention) {
+    switch (convention) {
+    case DayCount::Periodic:
+    case DayCount::Thirty360:
+    case DayCount::Actual365:
+    case DayCount::Actual360:
+    case DayCount::ActualActual:
+        return true;
+    }
+    return false;
+}
+
 bool isKnownFrequency(int paymentsPerYear) {
     for (const auto& item : kFrequencyItems)
         if (std::atoi(item.frek) == paymentsPerYear)
@@ -152,10 +164,13 @@ template <typename TakeRow> void runPayments(const Plan& plan, bool withExtras, 
 
     Money balance = in.loan;
     Money interestSoFar = 0;
+    year_month_day periodStart = in.loanDate;
     for (int number = 1; number <= payments && balance > 0; ++number) {
         ScheduleRow row;
         row.number = number;
-        row.date = paymentDate(in.loanDate, in.paymentsPerYear, in.timing, number);
+        row.date = schedulePaymentDate(in, number);
+        row.days = static_cast<int>(periodDays(in.dayCount, periodStart, row.date));
+        periodStart = row.date;
         // With beginning timing the first payment falls on the loan date: no interest yet.
         row.interest =
             (in.timing == PaymentTiming::Begin && number == 1) ? 0 : plan.rate.interestOn(balance);
@@ -311,6 +326,12 @@ year_month_day paymentDate(year_month_day loanDate, int paymentsPerYear, Payment
                     timing == PaymentTiming::Begin ? number - 1 : number);
 }
 
+year_month_day schedulePaymentDate(const ScheduleInputs& inputs, int number) {
+    if (inputs.firstPayment)
+        return stepDate(*inputs.firstPayment, inputs.paymentsPerYear, number - 1);
+    return paymentDate(inputs.loanDate, inputs.paymentsPerYear, inputs.timing, number);
+}
+
 std::vector<ScheduleProblem> checkSchedule(const ScheduleInputs& in) {
     std::vector<ScheduleProblem> problems;
     const auto refuse = [&](ScheduleField field, std::string message, int index = -1) {
@@ -347,17 +368,39 @@ std::vector<ScheduleProblem> checkSchedule(const ScheduleInputs& in) {
     if (!paymentOk)
         refuse(ScheduleField::Payment, "The payment must be more than 0.00");
 
+    bool loanDateOk = false;
     if (!in.loanDate.ok())
         refuse(ScheduleField::LoanDate, "The loan date does not exist");
     else if (in.loanDate.year() < year{1} || in.loanDate.year() > year{kLastYear})
         refuse(ScheduleField::LoanDate, "The loan date must fall in the years 1 to 9999");
-    else if (frequencyOk && paymentsOk &&
+    else if (frequencyOk && paymentsOk && !in.firstPayment &&
              !stepStaysInRange(in.loanDate, in.paymentsPerYear,
                                in.timing == PaymentTiming::Begin ? in.payments - 1 : in.payments))
         refuse(ScheduleField::LoanDate, "The last payment would fall after 9999-12-31");
+    else
+        loanDateOk = true;
 
     if (in.timing != PaymentTiming::End && in.timing != PaymentTiming::Begin)
         refuse(ScheduleField::Timing, "The timing must be end or begin");
+
+    if (!isKnownDayCount(in.dayCount))
+        refuse(ScheduleField::DayCount, "The day count must be periodic, 30/360, actual/365, "
+                                        "actual/360 or actual/actual");
+    if (in.firstPayment) {
+        const year_month_day first = *in.firstPayment;
+        if (in.timing == PaymentTiming::Begin)
+            refuse(ScheduleField::FirstPayment,
+                   "A first payment date does not go with payments at the beginning of the "
+                   "period: the first payment then falls on the loan date");
+        else if (!first.ok() || first.year() < year{1} || first.year() > year{kLastYear})
+            refuse(ScheduleField::FirstPayment, "The first payment date does not exist");
+        else if (loanDateOk && frequencyOk) {
+            if (auto problem = firstPaymentProblem(in.loanDate, first, in.paymentsPerYear))
+                refuse(ScheduleField::FirstPayment, std::move(*problem));
+            else if (paymentsOk && !stepStaysInRange(first, in.paymentsPerYear, in.payments - 1))
+                refuse(ScheduleField::FirstPayment, "The last payment would fall after 9999-12-31");
+        }
+    }
 
     const std::string last = paymentsOk ? paymentText(in.payments) : std::string();
     if (in.extra.amount < 0) {

@@ -196,6 +196,10 @@ Money periodInterest(Money balance, double periodRate);
 std::chrono::year_month_day paymentDate(std::chrono::year_month_day loanDate, int paymentsPerYear,
                                         PaymentTiming timing, int number);
 
+// The date of payment `number` of the inputs' schedule: from the first payment date when
+// one is given (payment k falls k - 1 periods after it), else as paymentDate.
+std::chrono::year_month_day schedulePaymentDate(const ScheduleInputs& inputs, int number);
+
 // The date `periods` periods after `start` for the frequency (periods >= 0).
 std::chrono::year_month_day stepDate(std::chrono::year_month_day start, int paymentsPerYear,
                                      int periods);
