@@ -17,6 +17,8 @@ namespace pelmora::cli {
 struct CalendarTexts {
     std::optional<DayCount> dayCount;
     std::optional<std::string> firstPayment; // YYYY-MM-DD
+
+    bool anyGiven() const { return dayCount || firstPayment; }
 };
 
 bool isCalendarOption(std::string_view name);

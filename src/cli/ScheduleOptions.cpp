@@ -106,9 +106,11 @@ void addScheduleOption(ScheduleOptions& options, std::string_view name, const st
 void checkScheduleUsage(const Options& options) {
     const ScheduleOptions& schedule = options.schedule;
     if (!schedule.requested) {
+        if (schedule.texts.calendar.anyGiven())
+            throw UsageError("--day-count, --first-payment and --rounding go with --schedule");
         if (schedule.anyOption)
-            throw UsageError("--loan-date, --timing, --extra, --lump, --format, --day-count, "
-                             "--first-payment and --rounding go with --schedule");
+            throw UsageError(
+                "--loan-date, --timing, --extra, --lump and --format go with --schedule");
         return;
     }
     if (options.json)
