@@ -22,7 +22,7 @@ namespace {
 ScheduleInputs thirtyYearMonthly() {
     ScheduleInputs in;
     in.loan = 30000000;
-    in.annualRatePercent = 6.5;
+    in.annualRate = DecimalRate{65, 1};
     in.paymentsPerYear = 12;
     in.payments = 360;
     in.loanDate = year{2026} / January / day{31};
@@ -32,7 +32,7 @@ ScheduleInputs thirtyYearMonthly() {
 ScheduleInputs fortyYearDaily() {
     ScheduleInputs in;
     in.loan = 30000000;
-    in.annualRatePercent = 6.5;
+    in.annualRate = DecimalRate{65, 1};
     in.paymentsPerYear = 365;
     in.payments = 14600;
     in.loanDate = year{2026} / January / day{31};
@@ -45,12 +45,12 @@ ScheduleInputs withExtras(ScheduleInputs in) {
     return in;
 }
 
-// The reference: the interest (rounded in long double, good enough for timing) and the
-// balance, payment after payment, with nothing kept.
-Money referenceLoop(Money loan, double rate, Money payment, int payments) {
+// The reference: the exact interest and the balance, payment after payment, with nothing
+// kept.
+Money referenceLoop(Money loan, const PeriodRate& rate, Money payment, int payments) {
     Money balance = loan, interestSum = 0;
     for (int n = 1; n <= payments && balance > 0; ++n) {
-        const Money interest = static_cast<Money>(std::llround(balance * (long double)rate));
+        const Money interest = interestOn(balance, rate, RoundingRule::HalfAway);
         const Money due = balance + interest;
         balance = n == payments || payment >= due ? 0 : balance - (payment - interest);
         interestSum += interest;
@@ -67,7 +67,7 @@ double secondsPerRun(int runs, auto&& work) {
 
 void runSchedule(benchmark::State& state, const ScheduleInputs& inputs, double budgetSeconds) {
     const Money payment = levelPayment(inputs);
-    const double rate = schedulePeriodRate(inputs.annualRatePercent, inputs.paymentsPerYear);
+    const PeriodRate rate = schedulePeriodRate(inputs);
     const int referenceRuns = inputs.payments > 1000 ? 200 : 5000;
     const double reference = secondsPerRun(referenceRuns, [&] {
         benchmark::DoNotOptimize(referenceLoop(inputs.loan, rate, payment, inputs.payments));
@@ -78,8 +78,8 @@ void runSchedule(benchmark::State& state, const ScheduleInputs& inputs, double b
         Schedule schedule = computeSchedule(inputs);
         benchmark::DoNotOptimize(schedule.rows.data());
     }
-    const double perRun =
-        duration<double>(steady_clock::now() - start).count() / static_cast<double>(state.iterations());
+    const double perRun = duration<double>(steady_clock::now() - start).count() /
+                          static_cast<double>(state.iterations());
     state.counters["of_budget"] = perRun / budgetSeconds;
     state.counters["x_reference"] = perRun / reference;
 }

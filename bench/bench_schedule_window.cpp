@@ -20,7 +20,7 @@ pelmora::ScheduleInputs daily40Years() {
     inputs.loan = 30000000;
     inputs.paymentsPerYear = 365;
     inputs.payments = 14600;
-    inputs.annualRatePercent = 6;
+    inputs.annualRate = pelmora::wholePercent(6);
     inputs.loanDate = std::chrono::year{2026} / std::chrono::January / 15;
     return inputs;
 }

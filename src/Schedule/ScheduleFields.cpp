@@ -1,12 +1,11 @@
 #include "Schedule/ScheduleFields.h"
 
 #include "core/CalcError.h"
-#include "core/NumberText.h"
+#include "core/DecimalRate.h"
 #include "core/ScheduleMoney.h"
 
 #include <cctype>
 #include <climits>
-#include <cmath>
 
 using pelmora::ScheduleField;
 
@@ -27,30 +26,39 @@ std::string withSeparator(std::string text, char separator) {
     return text;
 }
 
+// A message quotes the text as the user typed it ('1,000.50'), not as it was read with
+// the separators put in place ('1.000.50').
+std::string asTyped(const std::string& message, const std::string& read, const std::string& typed) {
+    const std::string quotedRead = "'" + read + "'";
+    const auto at = message.find(quotedRead);
+    if (at == std::string::npos)
+        return message;
+    return message.substr(0, at) + "'" + typed + "'" + message.substr(at + quotedRead.size());
+}
+
 class Reader {
 public:
     explicit Reader(char separator) : separator_(separator) {}
 
     pelmora::Money money(const std::string& text, ScheduleField field, int index = -1) {
+        const std::string read = withSeparator(text, separator_);
         try {
-            return pelmora::parseMoney(withSeparator(text, separator_), separator_);
+            return pelmora::parseMoney(read, separator_);
         } catch (const pelmora::CalcError& error) {
-            refuse(field, index, error.what());
+            refuse(field, index, asTyped(error.what(), read, text));
             return 0;
         }
     }
 
-    double number(const std::string& text, ScheduleField field) {
+    // A rate, exactly as typed (the exponent form included).
+    pelmora::DecimalRate rate(const std::string& text, ScheduleField field) {
+        const std::string read = withSeparator(text, separator_);
         try {
-            const double value = pelmora::TextToNumber(withSeparator(text, separator_), separator_);
-            if (std::isfinite(value))
-                return value;
+            return pelmora::parseDecimalRate(read, separator_);
         } catch (const pelmora::CalcError& error) {
-            refuse(field, -1, error.what());
-            return 0;
+            refuse(field, -1, asTyped(error.what(), read, text));
+            return {};
         }
-        refuse(field, -1, pelmora::conversionError(text).what());
-        return 0;
     }
 
     // A count of payments or a payment number: digits only. One too large for an int
@@ -96,7 +104,7 @@ ReadSchedule readScheduleFields(const ScheduleFieldTexts& texts, char separator)
     inputs.loan = reader.money(texts.loan, ScheduleField::Loan);
     inputs.paymentsPerYear = texts.paymentsPerYear;
     inputs.payments = reader.count(texts.payments, ScheduleField::Payments);
-    inputs.annualRatePercent = reader.number(texts.rate, ScheduleField::Rate);
+    inputs.annualRate = reader.rate(texts.rate, ScheduleField::Rate);
     if (!blank(texts.payment))
         inputs.payment = reader.money(texts.payment, ScheduleField::Payment);
     inputs.loanDate = texts.loanDate;

@@ -119,8 +119,8 @@ ScheduleInputs scheduleInputsFrom(const ScheduleFieldTexts& fields, const Schedu
     ScheduleInputs in;
     in.loan =
         convertFor(ScheduleField::Loan, -1, [&] { return parseMoney(fields.loan, separator); });
-    in.annualRatePercent =
-        convertFor(ScheduleField::Rate, -1, [&] { return TextToNumber(fields.rat, separator); });
+    in.annualRate = convertFor(ScheduleField::Rate, -1,
+                               [&] { return parseDecimalRate(fields.rat, separator); });
     in.payments = convertFor(ScheduleField::Payments, -1, [&] {
         // The per rule, as the window's per field applies it: only the whole part counts.
         const std::string whole = applyPerRule(fields.per, separator);
@@ -240,7 +240,7 @@ std::string scheduleJson(const ScheduleInputs& in, const Schedule& s) {
     const std::string inputs =
         JsonObject()
             .add("loan", money(in.loan))
-            .add("annual_rate", shortestNumber(in.annualRatePercent))
+            .add("annual_rate", formatDecimalRate(in.annualRate))
             .add("payments_per_year", in.paymentsPerYear)
             .add("payments", in.payments)
             .add("payment", in.payment ? money(*in.payment) : std::string("null"))
@@ -288,7 +288,7 @@ void writeScheduleTable(std::ostream& out, const ScheduleInputs& in, const Sched
     const auto amount = [&](Money cents) { return withSeparator(formatMoney(cents), separator); };
     std::vector<std::pair<std::string, std::string>> lines = {
         {"Loan", amount(in.loan)},
-        {"Annual rate", FormatGeneral(in.annualRatePercent, separator) + " %"},
+        {"Annual rate", formatDecimalRate(in.annualRate, separator) + " %"},
         {"Payments per year", std::to_string(in.paymentsPerYear)},
         {"Number of payments", std::to_string(in.payments)},
         {"Loan date", formatIsoDate(in.loanDate)},

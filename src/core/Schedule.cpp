@@ -1,7 +1,6 @@
 #include "Schedule.h"
 
 #include "Frequencies.h"
-#include "Growth.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,46 +28,6 @@ Money addMoney(Money a, Money b) {
         outgrown();
     return sum;
 }
-
-// The period rate as an exact binary fraction: a double is m x 2^e with a 53-bit whole
-// m, so rate = mantissa / 2^shift. balance x mantissa fits in 128 bits (63 + 53 bits),
-// which makes the product, and the cent it rounds to, exact: no floating-point
-// rounding of the product can move an interest that lies at (or next to) half a cent.
-// A long double product would not do: its 64-bit significand cannot hold the up to 116
-// bits of balance x mantissa.
-struct ExactRate {
-    std::uint64_t mantissa = 0;
-    int shift = 0; // rate = mantissa / 2^shift; negative for rates of 2^53 and more
-
-    explicit ExactRate(double rate) {
-        if (rate == 0)
-            return;
-        int exponent = 0;
-        const double fraction = std::frexp(rate, &exponent); // rate = fraction x 2^exponent
-        mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-        shift = 53 - exponent;
-    }
-
-    // balance x rate rounded to the cent, halves away from zero; balance >= 0.
-    Money interestOn(Money balance) const {
-        if (mantissa == 0 || balance == 0)
-            return 0;
-        const unsigned __int128 product = static_cast<unsigned __int128>(balance) * mantissa;
-        unsigned __int128 cents;
-        if (shift <= 0) {
-            // A rate of 2^53 or more times a balance of at least one cent.
-            outgrown();
-        } else if (shift >= 120) {
-            cents = 0; // product < 2^116, so product / 2^shift < 1/16: rounds to 0
-        } else {
-            const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
-            cents = (product + half) >> shift;
-        }
-        if (cents > static_cast<unsigned __int128>(kMaxMoney))
-            outgrown();
-        return static_cast<Money>(cents);
-    }
-};
 
 // ---- Dates -------------------------------------------------------------------------
 
@@ -136,8 +95,7 @@ bool stepStaysInRange(year_month_day start, int paymentsPerYear, int periods) {
 
 struct Plan {
     const ScheduleInputs& inputs;
-    double periodRate;
-    ExactRate rate;
+    InterestTerms terms;
     Money payment;
     bool balloonPossible; // the payment is below the level payment
 };
@@ -170,10 +128,11 @@ template <typename TakeRow> void runPayments(const Plan& plan, bool withExtras, 
         row.number = number;
         row.date = schedulePaymentDate(in, number);
         row.days = static_cast<int>(periodDays(in.dayCount, periodStart, row.date));
-        periodStart = row.date;
         // With beginning timing the first payment falls on the loan date: no interest yet.
-        row.interest =
-            (in.timing == PaymentTiming::Begin && number == 1) ? 0 : plan.rate.interestOn(balance);
+        row.interest = (in.timing == PaymentTiming::Begin && number == 1)
+                           ? 0
+                           : periodInterest(balance, plan.terms, periodStart, row.date);
+        periodStart = row.date;
         const Money due = addMoney(balance, row.interest);
         if (number == payments || plan.payment >= due) {
             // The last payment, or one that covers all that is owed: the balance plus its
@@ -244,28 +203,13 @@ std::string paymentText(int number) {
 }
 
 // Computes the level payment of valid inputs (the checks before it have passed).
-Money levelPaymentOf(const ScheduleInputs& in, double periodRate) {
-    const int n = in.payments;
-    if (periodRate == 0) {
-        // A zero rate divides the loan evenly: loan / n rounded to the cent, halves away
-        // from zero, in whole numbers.
-        const auto loan = static_cast<unsigned __int128>(in.loan);
-        return static_cast<Money>((2 * loan + static_cast<unsigned>(n)) /
-                                  (2 * static_cast<unsigned>(n)));
-    }
-    // payment = loan x r / (1 - (1 + r)^-n), divided by (1 + r) with beginning timing.
-    // expm1/log1p keep the denominator accurate for the tiny rates of daily periods,
-    // where 1 - (1 + r)^-n would lose most of its digits.
-    const long double r = periodRate;
-    const long double denominator = -std::expm1(-static_cast<long double>(n) * std::log1p(r));
-    long double payment = static_cast<long double>(in.loan) * r / denominator;
-    if (in.timing == PaymentTiming::Begin)
-        payment /= 1 + r;
-    const long double rounded = std::round(payment); // halves away from zero
-    if (!(rounded <= static_cast<long double>(kMaxMoney)))
+Money levelPaymentOf(const ScheduleInputs& in, const PeriodRate& rate) {
+    const auto payment =
+        annuityPayment(in.loan, rate, in.payments, in.timing == PaymentTiming::Begin, in.rounding);
+    if (!payment)
         throw ScheduleError(ScheduleField::Schedule, -1,
                             "The payment that repays this loan is too large to hold in cents");
-    return static_cast<Money>(rounded);
+    return *payment;
 }
 
 } // namespace
@@ -276,21 +220,8 @@ bool calendarInputsGiven(const ScheduleInputs& inputs) {
     return inputs.dayCount != DayCount::Periodic || inputs.firstPayment.has_value();
 }
 
-double schedulePeriodRate(double annualRatePercent, int paymentsPerYear) {
-    // The main calculation's own step, so both compute the same rate to the last bit.
-    LoanFigures figures;
-    figures.Frequency = paymentsPerYear;
-    setPeriodRate(figures, annualRatePercent);
-    return figures.PeriodRate;
-}
-
-Money periodInterest(Money balance, double periodRate) {
-    const ExactRate rate(periodRate);
-    if (balance >= 0)
-        return rate.interestOn(balance);
-    if (balance == INT64_MIN)
-        outgrown();
-    return -rate.interestOn(-balance);
+PeriodRate schedulePeriodRate(const ScheduleInputs& inputs) {
+    return simplePeriodRate(inputs.annualRate, inputs.paymentsPerYear);
 }
 
 // The calendar of the payments, always counted from the loan date itself:
@@ -342,12 +273,11 @@ std::vector<ScheduleProblem> checkSchedule(const ScheduleInputs& in) {
     if (!loanOk)
         refuse(ScheduleField::Loan, "The loan must be more than 0.00");
     bool rateOk = false;
-    if (std::isnan(in.annualRatePercent))
-        refuse(ScheduleField::Rate, "The rate is not a number");
-    else if (in.annualRatePercent < 0)
+    if (in.annualRate.isNegative())
         refuse(ScheduleField::Rate, "The rate must not be negative");
-    else if (std::isinf(in.annualRatePercent))
-        refuse(ScheduleField::Rate, "The rate is too large");
+    else if (in.annualRate.decimals < 0 || in.annualRate.decimals > kMaxRateDecimals)
+        refuse(ScheduleField::Rate,
+               "The rate has more than " + std::to_string(kMaxRateDecimals) + " decimals");
     else
         rateOk = true;
     const bool frequencyOk = isKnownFrequency(in.paymentsPerYear);
@@ -445,13 +375,13 @@ std::vector<ScheduleProblem> checkSchedule(const ScheduleInputs& in) {
     // fall. Checked only when the figures it needs are sound.
     if (loanOk && rateOk && frequencyOk && paymentsOk && paymentGiven && paymentOk) {
         try {
-            const ExactRate rate(schedulePeriodRate(in.annualRatePercent, in.paymentsPerYear));
+            const PeriodRate rate = schedulePeriodRate(in);
             const bool begin = in.timing == PaymentTiming::Begin;
             // With beginning timing the first payment, made on the loan date, comes before
             // the first interest; a single payment then has no interest at all.
             if (!begin || in.payments > 1) {
                 const Money owed = begin ? in.loan - std::min(*in.payment, in.loan) : in.loan;
-                const Money interest = rate.interestOn(owed);
+                const Money interest = interestOn(owed, rate, in.rounding);
                 if (*in.payment < interest)
                     refuse(ScheduleField::Payment,
                            "The payment " + formatMoney(*in.payment) +
@@ -476,8 +406,7 @@ Money levelPayment(const ScheduleInputs& inputs) {
     const std::vector<ScheduleProblem> problems = checkSchedule(plain);
     if (!problems.empty())
         throw ScheduleError(problems.front());
-    return levelPaymentOf(plain,
-                          schedulePeriodRate(plain.annualRatePercent, plain.paymentsPerYear));
+    return levelPaymentOf(plain, schedulePeriodRate(plain));
 }
 
 Schedule computeSchedule(const ScheduleInputs& inputs) {
@@ -485,17 +414,18 @@ Schedule computeSchedule(const ScheduleInputs& inputs) {
     if (!problems.empty())
         throw ScheduleError(problems.front());
 
-    const double periodRate = schedulePeriodRate(inputs.annualRatePercent, inputs.paymentsPerYear);
+    const PeriodRate periodRate = schedulePeriodRate(inputs);
     const Money level = levelPaymentOf(inputs, periodRate);
     const Money payment = inputs.payment.value_or(level);
     // A last payment larger than the others is a balloon only when the payment is below
     // the level payment: at the level payment (or above) the last row merely takes up the
     // rounding of the payment and of every interest to the cent, which can be a dollar or
     // two on a long loan but is no shortfall of the payment.
-    const Plan plan{inputs, periodRate, ExactRate(periodRate), payment, payment < level};
+    const Plan plan{inputs, InterestTerms{inputs.annualRate, periodRate, inputs.rounding}, payment,
+                    payment < level};
 
     Schedule schedule;
-    schedule.periodRate = periodRate;
+    schedule.periodRate = periodRate.toDouble();
     schedule.showsDays = calendarInputsGiven(inputs);
     schedule.rows.reserve(static_cast<std::size_t>(inputs.payments));
     runPayments(plan, true, [&](const ScheduleRow& row) { schedule.rows.push_back(row); });

@@ -2,6 +2,9 @@
 
 #include "CalcError.h"
 #include "DayCount.h"
+#include "DecimalRate.h"
+#include "Rounding.h"
+#include "ScheduleInterest.h"
 #include "ScheduleMoney.h"
 
 #include <chrono>
@@ -14,9 +17,10 @@ namespace pelmora {
 
 // The amortization schedule: where every payment of a loan goes, when the loan is paid
 // off and what extra payments save. Amounts are whole cents (Money). Each period's
-// interest is the balance times the period rate that the main calculation uses,
-// rounded to the cent with halves away from zero; the last payment is the balance plus
-// its interest, so the balance ends at exactly 0.00.
+// interest is the balance times the period rate (the annual rate as typed / 100 / the
+// payments per year, an exact decimal fraction), computed exactly and rounded to the cent
+// by the rounding rule (halves away from zero unless told otherwise); the last payment is
+// the balance plus its interest, so the balance ends at exactly 0.00.
 //
 // Inputs come as numbers, not texts: a window or the command line parses its texts
 // (parseMoney, parseIsoDate) and reports its own conversion errors.
@@ -42,9 +46,9 @@ struct LumpSum {
 
 struct ScheduleInputs {
     Money loan = 0;
-    double annualRatePercent = 0; // as the main calculation holds it: 6.5 for 6.5 %
-    int paymentsPerYear = 12;     // one of 365, 360, 52, 26, 24, 12, 4, 2, 1
-    int payments = 0;             // the number of payments
+    DecimalRate annualRate;   // as typed, exactly: {65, 1} for 6.5 %
+    int paymentsPerYear = 12; // one of 365, 360, 52, 26, 24, 12, 4, 2, 1
+    int payments = 0;         // the number of payments
     // The regular payment; none means the level payment that repays the loan in
     // `payments` payments (levelPayment).
     std::optional<Money> payment;
@@ -59,6 +63,8 @@ struct ScheduleInputs {
     // it, and the first period, from the loan date, is odd (shorter or longer).
     DayCount dayCount = DayCount::Periodic;
     std::optional<std::chrono::year_month_day> firstPayment;
+    // How each period's interest and the level payment are rounded to the cent.
+    RoundingRule rounding = RoundingRule::HalfAway;
 };
 
 // Whether a day count or a first payment date was given: the rows then show their days
@@ -113,7 +119,8 @@ struct ScheduleTotals {
 };
 
 struct Schedule {
-    double periodRate = 0; // the rate per period the interest was computed with
+    double periodRate = 0; // the rate per period the interest was computed with (the
+                           // double nearest to it, for showing; the interest used it exactly)
     std::vector<ScheduleRow> rows;
     std::vector<ScheduleYear> years;
     ScheduleTotals totals;
@@ -176,19 +183,14 @@ std::vector<ScheduleProblem> checkSchedule(const ScheduleInputs& inputs);
 // when an amount outgrows Money.
 Schedule computeSchedule(const ScheduleInputs& inputs);
 
-// The rate per period: annual rate / payments per year / 100, the two divisions in this
-// order and the result rounded to double, as the main calculation computes it.
-double schedulePeriodRate(double annualRatePercent, int paymentsPerYear);
+// The exact rate per period of the inputs' annual rate (see ScheduleInterest.h).
+PeriodRate schedulePeriodRate(const ScheduleInputs& inputs);
 
-// The payment, rounded to the cent with halves away from zero, that repays the loan in
+// The payment, rounded to the cent by the inputs' rounding rule, that repays the loan in
 // the given number of payments at the given timing; a zero rate divides the loan
 // evenly. The inputs' payment, extras and date are not used. Throws ScheduleError for
 // inputs checkSchedule refuses.
 Money levelPayment(const ScheduleInputs& inputs);
-
-// The interest on a balance for one period: balance x periodRate exactly, rounded to the
-// cent with halves away from zero. Throws ScheduleError when it outgrows Money.
-Money periodInterest(Money balance, double periodRate);
 
 // The date of payment `number` (1-based) of a loan taken on loanDate; see the .cpp for
 // the calendar rules. Each frequency steps from the loan date itself (not from the

@@ -44,7 +44,7 @@ TEST(ScheduleFields, ReadsEveryFieldWithEitherSeparatorKey) {
         EXPECT_EQ(problemsText(read), "") << separator;
         const pelmora::ScheduleInputs& in = read.inputs;
         EXPECT_EQ(in.loan, 150025);
-        EXPECT_EQ(in.annualRatePercent, 6.5);
+        EXPECT_EQ(in.annualRate, (pelmora::DecimalRate{65, 1}));
         EXPECT_EQ(in.payments, 12);
         EXPECT_FALSE(in.payment.has_value()); // the level payment
         EXPECT_EQ(in.timing, pelmora::PaymentTiming::Begin);

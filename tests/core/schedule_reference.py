@@ -3,48 +3,23 @@
 
 Run by hand:  python3 tests/core/schedule_reference.py
 It writes the golden CSV files under tests/core/schedule_golden/ and prints the summary
-table that test_schedule.cpp holds as expected values. Everything here is exact: the
-period rate is taken as the exact binary fraction the program computes (emulating the
-80-bit intermediate roundings of annual rate / payments per year / 100), each interest
-is the exact product rounded to the cent with Fraction, the level payment comes from
-Decimal at 60 digits, and the dates from Python's datetime and calendar modules.
+table that test_schedule.cpp holds as expected values. Everything here is exact, as a
+lender's decimal arithmetic is: the period rate is the rate as typed, a Decimal, over 100
+and the payments per year, held as a Fraction; each interest is the exact product rounded
+to the cent with halves away from zero; the level payment is the exact rational annuity
+payment L r (1 + r)^n / ((1 + r)^n - 1) (divided by 1 + r with beginning timing), rounded
+the same way; the dates come from Python's datetime and calendar modules.
 """
 
 import calendar
 import datetime
 import os
-from decimal import Decimal, ROUND_HALF_UP, getcontext
+from decimal import Decimal
 from fractions import Fraction
-
-getcontext().prec = 60
-
-
-def round_to_bits(x: Fraction, bits: int) -> Fraction:
-    """x rounded to the nearest binary fraction with `bits` significant bits, ties to even."""
-    if x == 0:
-        return x
-    sign = -1 if x < 0 else 1
-    x = abs(x)
-    e = 0
-    while x >= 2:
-        x /= 2
-        e += 1
-    while x < 1:
-        x *= 2
-        e -= 1
-    scaled = x * 2 ** (bits - 1)
-    whole = scaled.numerator // scaled.denominator
-    rest = scaled - whole
-    if rest > Fraction(1, 2) or (rest == Fraction(1, 2) and whole % 2 == 1):
-        whole += 1
-    return sign * Fraction(whole) / 2 ** (bits - 1) * Fraction(2) ** e
 
 
 def period_rate(rate_text: str, per_year: int) -> Fraction:
-    rate = Fraction(float(rate_text))  # the double the rate field holds
-    step = round_to_bits(rate / per_year, 64)  # extended-precision division
-    step = round_to_bits(step / 100, 64)
-    return round_to_bits(step, 53)  # stored as a double
+    return Fraction(Decimal(rate_text)) / 100 / per_year
 
 
 def round_cents(x: Fraction) -> int:
@@ -60,11 +35,11 @@ def round_cents(x: Fraction) -> int:
 def level_payment(loan: int, r: Fraction, n: int, begin: bool) -> int:
     if r == 0:
         return round_cents(Fraction(loan, n))
-    rd = Decimal(r.numerator) / Decimal(r.denominator)
-    p = Decimal(loan) * rd / (1 - (1 + rd) ** (-n))
+    growth = (1 + r) ** n
+    p = loan * r * growth / (growth - 1)
     if begin:
-        p = p / (1 + rd)
-    return int(p.quantize(Decimal(1), rounding=ROUND_HALF_UP))
+        p = p / (1 + r)
+    return round_cents(p)
 
 
 def add_months(d: datetime.date, months: int) -> datetime.date:

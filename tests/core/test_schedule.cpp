@@ -24,9 +24,10 @@ year_month_day dateOf(const char* iso) {
 // ---- Reference schedules -------------------------------------------------------------
 //
 // The expected figures come from tests/core/schedule_reference.py, an exact computation
-// in Python that shares no code with the engine: Fraction for every interest (the exact
-// product of the balance and the period rate's binary value, rounded to the cent), Decimal
-// at 60 digits for the level payment, datetime/calendar for the dates. It was run by hand;
+// in Python that shares no code with the engine: the rate as a Decimal, Fraction for
+// every interest (the exact product of the balance and the decimal period rate, rounded
+// to the cent) and for the level payment (the exact rational annuity payment, rounded),
+// datetime/calendar for the dates. It was run by hand;
 // its printed table is pasted below and the CSV files it wrote are under schedule_golden/.
 // Rerun it (python3 tests/core/schedule_reference.py) after changing a case.
 
@@ -47,13 +48,13 @@ void PrintTo(const ReferenceCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-ScheduleInputs loanOf(Money loan, double rate, int perYear, int payments, const char* date,
+ScheduleInputs loanOf(Money loan, const char* rate, int perYear, int payments, const char* date,
                       std::optional<Money> payment = std::nullopt,
                       PaymentTiming timing = PaymentTiming::End, RecurringExtra extra = {},
                       std::vector<LumpSum> lumps = {}) {
     ScheduleInputs in;
     in.loan = loan;
-    in.annualRatePercent = rate;
+    in.annualRate = parseDecimalRate(rate);
     in.paymentsPerYear = perYear;
     in.payments = payments;
     in.payment = payment;
@@ -69,48 +70,49 @@ constexpr auto Begin = PaymentTiming::Begin;
 
 // clang-format off
 const ReferenceCase kReferenceCases[] = {
-    {"zero rate", loanOf(100000, 0, 12, 3, "2026-01-15"),
+    {"zero rate", loanOf(100000, "0", 12, 3, "2026-01-15"),
      0.0, 33333, 3, 100000, 0, 0, "2026-04-15", 0, 0, 0, false},
-    {"one payment", loanOf(100000, 12, 1, 1, "2026-03-01"),
+    {"one payment", loanOf(100000, "12", 1, 1, "2026-03-01"),
      0.12, 112000, 1, 112000, 12000, 0, "2027-03-01", 0, 0, 0, false},
-    {"30-year monthly", loanOf(20000000, 6, 12, 360, "2026-01-31"),
+    {"30-year monthly", loanOf(20000000, "6", 12, 360, "2026-01-31"),
      0.005, 119910, 360, 43167704, 23167704, 0, "2056-01-31", 0, 0, 0, true},
-    {"odd rate monthly", loanOf(31500000, 7.125, 12, 360, "2024-02-29"),
+    {"odd rate monthly", loanOf(31500000, "7.125", 12, 360, "2024-02-29"),
      0.0059375, 212221, 360, 76399967, 44899967, 0, "2054-02-28", 0, 0, 0, true},
     // The level payment typed in: the last payment is 1.04 larger, but no balloon.
-    {"level payment given", loanOf(20000000, 6, 12, 360, "2026-01-31", 119910),
+    {"level payment given", loanOf(20000000, "6", 12, 360, "2026-01-31", 119910),
      0.005, 119910, 360, 43167704, 23167704, 0, "2056-01-31", 0, 0, 0, false},
     // 9.375 % a year is 2^-7 a month: balances of 64 cents mod 128 give exact half cents.
-    {"exact halves", loanOf(1000000, 9.375, 12, 12, "2026-01-31"),
+    {"exact halves", loanOf(1000000, "9.375", 12, 12, "2026-01-31"),
      0.0078125, 87625, 12, 1051506, 51506, 0, "2027-01-31", 0, 0, 0, true},
-    {"overshoot", loanOf(1000000, 5, 12, 24, "2026-05-10", 100000),
+    {"overshoot", loanOf(1000000, "5", 12, 24, "2026-05-10", 100000),
      0.004166666666666667, 100000, 11, 1023593, 23593, 0, "2027-04-10", 0, 0, 0, true},
-    {"balloon", loanOf(1000000, 5, 12, 24, "2026-05-10", 20000),
+    {"balloon", loanOf(1000000, "5", 12, 24, "2026-05-10", 20000),
      0.004166666666666667, 20000, 24, 1081224, 81224, 0, "2028-05-10", 621224, 0, 0, true},
-    {"interest only", loanOf(1000000, 12, 12, 6, "2026-01-01", 10000),
+    {"interest only", loanOf(1000000, "12", 12, 6, "2026-01-01", 10000),
      0.01, 10000, 6, 1060000, 60000, 0, "2026-07-01", 1010000, 0, 0, false},
-    {"beginning timing", loanOf(20000000, 6, 12, 360, "2026-01-31", std::nullopt, Begin),
+    {"beginning timing", loanOf(20000000, "6", 12, 360, "2026-01-31", std::nullopt, Begin),
      0.005, 119314, 360, 42952550, 22952550, 0, "2055-12-31", 0, 0, 0, true},
-    {"extras", loanOf(20000000, 6, 12, 360, "2026-01-31", std::nullopt, End, {10000, 13, 120},
+    {"extras", loanOf(20000000, "6", 12, 360, "2026-01-31", std::nullopt, End, {10000, 13, 120},
                       {{24, 500000}, {60, 1000000}, {24, 100}}),
      0.005, 119910, 280, 36086020, 16086020, 2580100, "2049-05-31", 0, 7081684, 80, true},
-    {"lump repays", loanOf(500000, 3, 26, 52, "2026-01-02", std::nullopt, End, {},
+    {"lump repays", loanOf(500000, "3", 26, 52, "2026-01-02", std::nullopt, End, {},
                            {{10, 1000000}}),
      0.001153846153846154, 9912, 10, 505283, 5283, 406163, "2026-05-22", 0, 10156, 42, true},
-    {"begin with extras", loanOf(1234567, 9.99, 4, 40, "2023-11-30", std::nullopt, Begin,
+    {"begin with extras", loanOf(1234567, "9.99", 4, 40, "2023-11-30", std::nullopt, Begin,
                                  {5000, 1, 0}),
      0.024975, 47962, 35, 1802000, 567433, 170000, "2032-05-30", 0, 116475, 5, true},
-    {"daily 365 40 years", loanOf(10000000, 4.5, 365, 14600, "2026-01-01"),
+    {"daily 365 40 years", loanOf(10000000, "4.5", 365, 14600, "2026-01-01"),
      0.0001232876712328767, 1477, 14600, 21566676, 11566676, 0, "2065-12-22", 0, 0, 0, false},
-    {"daily 360", loanOf(100000, 10, 360, 30, "2026-02-20"),
-     0.0002777777777777778, 3348, 30, 100431, 431, 0, "2026-03-22", 0, 0, 0, true},
-    {"weekly", loanOf(250000, 8.25, 52, 104, "2026-03-31"),
+    // At 10 % / 360 a day, 234.00 bears exactly 6.5 cents (payment 24): 0.07.
+    {"daily 360", loanOf(100000, "10", 360, 30, "2026-02-20"),
+     0.0002777777777777778, 3348, 30, 100432, 432, 0, "2026-03-22", 0, 0, 0, true},
+    {"weekly", loanOf(250000, "8.25", 52, 104, "2026-03-31"),
      0.0015865384615384615, 2610, 104, 271381, 21381, 0, "2028-03-28", 0, 0, 0, true},
-    {"bimonthly", loanOf(999999, 3.333, 24, 48, "2024-01-31"),
+    {"bimonthly", loanOf(999999, "3.333", 24, 48, "2024-01-31"),
      0.00138875, 21550, 48, 1034395, 34396, 0, "2026-01-31", 0, 0, 0, true},
-    {"biannually", loanOf(5000000, 4, 2, 20, "2024-08-31"),
+    {"biannually", loanOf(5000000, "4", 2, 20, "2024-08-31"),
      0.02, 305784, 20, 6115669, 1115669, 0, "2034-08-31", 0, 0, 0, true},
-    {"quarterly", loanOf(5000000, 0.5, 4, 12, "2025-11-30"),
+    {"quarterly", loanOf(5000000, "0.5", 4, 12, "2025-11-30"),
      0.00125, 420060, 12, 5040718, 40718, 0, "2028-11-30", 0, 0, 0, true},
 };
 // clang-format on
@@ -267,14 +269,17 @@ TEST(ScheduleDates, EachFrequencyStepsFromTheLoanDate) {
 
 // ---- Properties over a seeded random corpus ----------------------------------------------
 
-// The interest on a balance computed independently of the engine: in quad precision the
-// product of a balance below 2^40 and a double (53 bits) is exact (at most 93 of the
-// 113 bits), and so is splitting it into its whole and fractional parts.
-Money quadInterest(Money balance, double rate) {
-    const __float128 product = static_cast<__float128>(balance) * static_cast<__float128>(rate);
-    const auto whole = static_cast<Money>(product); // truncates; product >= 0
-    const __float128 fraction = product - static_cast<__float128>(whole);
-    return whole + (fraction >= static_cast<__float128>(0.5) ? 1 : 0);
+// The interest on a balance computed independently of the engine: the decimal rate's
+// digits as a whole number, the product with the balance in 128 bits, and the rounding
+// decided on the remainder (twice the remainder against the divisor), halves away.
+Money decimalInterest(Money balance, DecimalRate annual, int perYear) {
+    unsigned __int128 divisor = 100 * static_cast<unsigned>(perYear);
+    for (int i = 0; i < annual.decimals; ++i)
+        divisor *= 10;
+    const unsigned __int128 product =
+        static_cast<unsigned __int128>(balance) * static_cast<unsigned __int128>(annual.units);
+    const unsigned __int128 remainder = product % divisor;
+    return static_cast<Money>(product / divisor) + (2 * remainder >= divisor ? 1 : 0);
 }
 
 struct CorpusStats {
@@ -290,7 +295,7 @@ ScheduleInputs randomInputs(std::mt19937_64& random) {
     // Loans from a cent to ten million dollars, spread evenly over the orders of magnitude.
     in.loan = std::max<Money>(1, static_cast<Money>(std::pow(
                                      10.0, std::uniform_real_distribution<double>(0, 9)(random))));
-    in.annualRatePercent = uniform(0, 9) == 0 ? 0 : uniform(1, 30000) / 1000.0;
+    in.annualRate = DecimalRate{uniform(0, 9) == 0 ? 0 : uniform(1, 30000), 3};
     in.paymentsPerYear = frequencies[uniform(0, 8)];
     in.payments = static_cast<int>(uniform(1, in.paymentsPerYear >= 360 ? 3000 : 480));
     in.timing = uniform(0, 2) == 0 ? Begin : End;
@@ -329,7 +334,7 @@ TEST(ScheduleProperties, HoldOverASeededRandomCorpus) {
     for (int i = 0; i < 3000; ++i) {
         const ScheduleInputs in = randomInputs(random);
         const std::string label = "case " + std::to_string(i) + ": loan " + formatMoney(in.loan) +
-                                  " rate " + std::to_string(in.annualRatePercent) + " " +
+                                  " rate " + formatDecimalRate(in.annualRate) + " " +
                                   std::to_string(in.paymentsPerYear) + "/yr n " +
                                   std::to_string(in.payments);
         if (!checkSchedule(in).empty()) {
@@ -350,7 +355,9 @@ TEST(ScheduleProperties, HoldOverASeededRandomCorpus) {
             ASSERT_EQ(row.number, static_cast<int>(k) + 1) << label;
             const bool first = k == 0;
             const Money expectedInterest =
-                (first && in.timing == Begin) ? 0 : quadInterest(before, s.periodRate);
+                (first && in.timing == Begin)
+                    ? 0
+                    : decimalInterest(before, in.annualRate, in.paymentsPerYear);
             ASSERT_EQ(row.interest, expectedInterest) << label << " payment " << row.number;
             ASSERT_EQ(row.payment, row.interest + row.principal) << label;
             ASSERT_GE(row.principal, 0) << label;
@@ -449,7 +456,7 @@ TEST(ScheduleProperties, LevelPaymentIsTheMainWindowsPayment) {
 
         ScheduleInputs in;
         in.loan = loan * 100;
-        in.annualRatePercent = figures.RatePercent;
+        in.annualRate = parseDecimalRate(fields.rat);
         in.paymentsPerYear = perYear;
         in.payments = payments;
         ASSERT_EQ(formatMoney(levelPayment(in)), fields.pmt)
@@ -459,29 +466,136 @@ TEST(ScheduleProperties, LevelPaymentIsTheMainWindowsPayment) {
 
 // ---- Interest rounding --------------------------------------------------------------------
 
-TEST(ScheduleInterest, RoundsTheExactProductHalvesAwayFromZero) {
+TEST(ScheduleInterest, RoundsTheExactProductByTheRule) {
+    using R = RoundingRule;
     struct Row {
+        const char* label;
         Money balance;
-        double rate;
-        Money interest;
+        PeriodRate rate;
+        std::array<Money, 4> interest; // half-away, half-even, down, up
+    };
+    const auto decimal = [](const char* annual, int perYear) {
+        return simplePeriodRate(parseDecimalRate(annual), perYear);
     };
     const Row rows[] = {
-        {64, 0.0078125, 1},   // exactly 0.5 cent
-        {63, 0.0078125, 0},   // 0.49...
-        {192, 0.0078125, 2},  // exactly 1.5
-        {320, 0.0078125, 3},  // exactly 2.5: away from zero, not to even
-        {-64, 0.0078125, -1}, // a negative balance rounds away from zero too
-        {100, 0.005, 1},      // 0.5000000000000000104...: the double is a hair above 0.005
-        {100, 0.015, 1},      // 1.4999999999999999444...: the double is a hair below 0.015
-        {1, 0.0, 0},
-        {0, 0.3, 0},
-        {kMaxMoney, 1e-30, 0},                 // far below half a cent
-        {kMaxMoney, 0.5, 4611686018427387904}, // 2^62 - 0.5, rounded away from zero
+        // 2^-7 a period as a binary rate: 64 cents bear exactly half a cent.
+        {"0.5", 64, binaryPeriodRate(0.0078125), {1, 0, 0, 1}},
+        {"0.49", 63, binaryPeriodRate(0.0078125), {0, 0, 0, 1}},
+        {"1.5", 192, binaryPeriodRate(0.0078125), {2, 2, 1, 2}},
+        {"2.5", 320, binaryPeriodRate(0.0078125), {3, 2, 2, 3}},
+        {"-0.5", -64, binaryPeriodRate(0.0078125), {-1, 0, 0, -1}},
+        {"-2.5", -320, binaryPeriodRate(0.0078125), {-3, -2, -2, -3}},
+        // The double 0.005 lies a hair above 0.005: as a binary rate, 100 cents round up
+        // under every rule but down; the decimal 6 % / 12 is exactly half a cent.
+        {"binary 0.005", 100, binaryPeriodRate(0.005), {1, 1, 0, 1}},
+        {"decimal 6 %/12", 100, decimal("6", 12), {1, 0, 0, 1}},
+        // The faults of binary period rates at exact halves: 1,000.50 at 3 % for a year is
+        // 30.015, and 194,998.80 at 5 % a month is 812.495.
+        {"1,000.50 at 3 %", 100050, decimal("3", 1), {3002, 3002, 3001, 3002}},
+        {"194,998.80 at 5 %/12", 19499880, decimal("5", 12), {81250, 81250, 81249, 81250}},
+        {"zero rate", 1, decimal("0", 12), {0, 0, 0, 0}},
+        {"zero balance", 0, decimal("30", 1), {0, 0, 0, 0}},
+        {"a tiny binary rate", kMaxMoney, binaryPeriodRate(1e-30), {0, 0, 0, 1}},
+        {"2^62 - 0.5",
+         kMaxMoney,
+         binaryPeriodRate(0.5),
+         {4611686018427387904, 4611686018427387904, 4611686018427387903, 4611686018427387904}},
+        // The largest balance times a rate of 18 digits: a 120-bit product.
+        // 92233720368547758.07 x 0.123456789012345678 % = 113868789553634.90617 (Python).
+        {"18-digit rate on the largest balance",
+         kMaxMoney,
+         decimal("0.123456789012345678", 1),
+         {11386878955363491, 11386878955363491, 11386878955363490, 11386878955363491}},
     };
+    const R rules[] = {R::HalfAway, R::HalfEven, R::Down, R::Up};
     for (const Row& row : rows)
-        EXPECT_EQ(periodInterest(row.balance, row.rate), row.interest)
-            << row.balance << " x " << row.rate;
-    EXPECT_THROW(periodInterest(kMaxMoney, 2.0), ScheduleError);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(interestOn(row.balance, row.rate, rules[k]), row.interest[k])
+                << row.label << " by " << roundingRuleName(rules[k]);
+    EXPECT_THROW(interestOn(kMaxMoney, binaryPeriodRate(2.0), R::HalfAway), ScheduleError);
+}
+
+TEST(ScheduleInterest, ExactHalvesOfTheDecimalRateInTheSchedule) {
+    // 1,000.50 at 3 % for one annual payment: interest 30.015 -> 30.02, payment 1,030.515
+    // -> 1,030.52 (an exact half of the level payment itself).
+    const Schedule oneYear = computeSchedule(loanOf(100050, "3", 1, 1, "2026-01-01"));
+    EXPECT_EQ(oneYear.rows[0].interest, 3002);
+    EXPECT_EQ(oneYear.totals.regularPayment, 103052);
+    // 200,000 at 5 % monthly over 30 years: payment 21 finds 194,998.80, 812.495 -> 812.50.
+    const Schedule monthly = computeSchedule(loanOf(20000000, "5", 12, 360, "2026-01-01"));
+    EXPECT_EQ(monthly.rows[19].balance, 19499880);
+    EXPECT_EQ(monthly.rows[20].interest, 81250);
+}
+
+TEST(ScheduleInterest, RoundingOfTheFractionItself) {
+    using R = RoundingRule;
+    struct Row {
+        __int128 numerator;
+        unsigned __int128 denominator;
+        std::array<long long, 4> rounded; // half-away, half-even, down, up
+    };
+    const Row rows[] = {
+        {7, 2, {4, 4, 3, 4}},      {5, 2, {3, 2, 2, 3}}, {-5, 2, {-3, -2, -2, -3}},
+        {-7, 2, {-4, -4, -3, -4}}, {1, 3, {0, 0, 0, 1}}, {2, 3, {1, 1, 0, 1}},
+        {-1, 3, {0, 0, 0, -1}},    {6, 3, {2, 2, 2, 2}}, {0, 7, {0, 0, 0, 0}},
+    };
+    const R rules[] = {R::HalfAway, R::HalfEven, R::Down, R::Up};
+    for (const Row& row : rows)
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(
+                static_cast<long long>(roundFraction(row.numerator, row.denominator, rules[k])),
+                row.rounded[k])
+                << static_cast<long long>(row.numerator) << "/"
+                << static_cast<long long>(row.denominator) << " by " << roundingRuleName(rules[k]);
+    // A product beyond 128 bits: (2^64 - 1) x 2^127 / 2^127 is exact.
+    const auto wide = roundProduct(~std::uint64_t{0}, static_cast<unsigned __int128>(1) << 127,
+                                   static_cast<unsigned __int128>(1) << 127, R::HalfAway);
+    ASSERT_TRUE(wide.has_value());
+    EXPECT_TRUE(*wide == ~std::uint64_t{0});
+    EXPECT_FALSE(roundProduct(~std::uint64_t{0}, ~static_cast<unsigned __int128>(0), 2, R::Down));
+}
+
+TEST(ScheduleInterest, DecimalRateTexts) {
+    const std::tuple<const char*, char, DecimalRate, const char*> read[] = {
+        {"6.5", '.', {65, 1}, "6.5"},
+        {" 6,50 ", ',', {65, 1}, "6.5"},
+        {"6.5e0", '.', {65, 1}, "6.5"},
+        {"65E-1", '.', {65, 1}, "6.5"},
+        {"0.065e2", '.', {65, 1}, "6.5"},
+        {"1e2", '.', {100, 0}, "100"},
+        {"7", '.', {7, 0}, "7"},
+        {"+0.125", '.', {125, 3}, "0.125"},
+        {"-0.25", '.', {-25, 2}, "-0.25"},
+        {"-0", '.', {0, 0}, "0"},
+        {".5", '.', {5, 1}, "0.5"},
+        {"5.", '.', {5, 0}, "5"},
+        {"0.000000000000000000000001", '.', {1, 24}, "0.000000000000000000000001"},
+        {"123456789012345678", '.', {123456789012345678, 0}, "123456789012345678"},
+    };
+    for (const auto& [text, separator, rate, back] : read) {
+        EXPECT_EQ(parseDecimalRate(text, separator), rate) << text;
+        EXPECT_EQ(formatDecimalRate(parseDecimalRate(text, separator)), back) << text;
+    }
+    const std::pair<const char*, const char*> refused[] = {
+        {"", "'' is not a valid floating point value"},
+        {"6.5%", "'6.5%' is not a valid floating point value"},
+        {"1e", "'1e' is not a valid floating point value"},
+        {"e5", "'e5' is not a valid floating point value"},
+        {"6,5", "'6,5' is not a valid floating point value"},
+        {"1234567890123456789",
+         "The rate '1234567890123456789' has more than 18 significant digits"},
+        {"1234567890123456780000", "The rate '1234567890123456780000' is too large"},
+        {"1e300", "The rate '1e300' is too large"},
+        {"1e-25", "The rate '1e-25' has more than 24 decimals"},
+    };
+    for (const auto& [text, message] : refused) {
+        try {
+            parseDecimalRate(text);
+            ADD_FAILURE() << text << ": no error";
+        } catch (const CalcError& error) {
+            EXPECT_STREQ(error.what(), message);
+        }
+    }
 }
 
 // ---- Bad input -----------------------------------------------------------------------------
@@ -498,10 +612,11 @@ TEST(ScheduleInput, BadInputsAreRefusedWithTheirField) {
          "The loan must be more than 0.00"},
         {"negative loan", [](auto& in) { in.loan = -100; }, ScheduleField::Loan,
          "The loan must be more than 0.00"},
-        {"negative rate", [](auto& in) { in.annualRatePercent = -0.5; }, ScheduleField::Rate,
-         "The rate must not be negative"},
-        {"rate not a number", [](auto& in) { in.annualRatePercent = std::nan(""); },
-         ScheduleField::Rate, "The rate is not a number"},
+        {"negative rate",
+         [](auto& in) {
+             in.annualRate = {-5, 1};
+         },
+         ScheduleField::Rate, "The rate must not be negative"},
         {"unknown frequency", [](auto& in) { in.paymentsPerYear = 13; },
          ScheduleField::PaymentsPerYear,
          "There is no frequency of 13 payments a year (365, 360, 52, 26, 24, 12, 4, 2 or 1)"},
@@ -552,11 +667,15 @@ TEST(ScheduleInput, BadInputsAreRefusedWithTheirField) {
         {"payment below the interest", [](auto& in) { in.payment = 99999; }, ScheduleField::Payment,
          "The payment 999.99 does not cover the first period's interest 1000.00: the loan would "
          "never be paid off"},
-        {"huge rate", [](auto& in) { in.annualRatePercent = 1e300; }, ScheduleField::Schedule,
+        {"huge rate",
+         [](auto& in) {
+             in.annualRate = {INT64_MAX, 0};
+         },
+         ScheduleField::Schedule,
          "The payment that repays this loan is too large to hold in cents"},
         {"huge rate with a payment",
          [](auto& in) {
-             in.annualRatePercent = 1e300;
+             in.annualRate = {INT64_MAX, 0};
              in.payment = 100;
          },
          ScheduleField::Rate, "The rate is too large: the interest would not fit in cents"},
@@ -566,7 +685,7 @@ TEST(ScheduleInput, BadInputsAreRefusedWithTheirField) {
          "92233720368547758.07)"},
     };
     for (const Row& row : rows) {
-        ScheduleInputs in = loanOf(20000000, 6, 12, 360, "2026-01-31");
+        ScheduleInputs in = loanOf(20000000, "6", 12, 360, "2026-01-31");
         row.spoil(in);
         try {
             computeSchedule(in);
@@ -583,19 +702,19 @@ TEST(ScheduleInput, BadInputsAreRefusedWithTheirField) {
 
 TEST(ScheduleInput, EveryBadFieldIsListedAtOnce) {
     ScheduleInputs in =
-        loanOf(0, -1, 12, 360, "2026-01-31", std::nullopt, End, {5, 400, 0}, {{3, -5}});
+        loanOf(0, "-1", 12, 360, "2026-01-31", std::nullopt, End, {5, 400, 0}, {{3, -5}});
     std::vector<ScheduleField> fields;
     for (const ScheduleProblem& problem : checkSchedule(in))
         fields.push_back(problem.field);
     EXPECT_EQ(fields, (std::vector<ScheduleField>{ScheduleField::Loan, ScheduleField::Rate,
                                                   ScheduleField::ExtraFrom, ScheduleField::Lump}));
-    EXPECT_TRUE(checkSchedule(loanOf(100, 0, 1, 1, "2026-01-31")).empty());
+    EXPECT_TRUE(checkSchedule(loanOf(100, "0", 1, 1, "2026-01-31")).empty());
 }
 
 TEST(ScheduleInput, BeginTimingChecksTheInterestAfterTheFirstPayment) {
     // 10,000.00 at 1 % a month: 99.00 paid on the loan date leaves 9,901.00, whose
     // interest is 99.01; 99.01 leaves 9,900.99, whose interest 99.0099 rounds to 99.01.
-    ScheduleInputs in = loanOf(1000000, 12, 12, 12, "2026-01-31", 9900, Begin);
+    ScheduleInputs in = loanOf(1000000, "12", 12, 12, "2026-01-31", 9900, Begin);
     ASSERT_EQ(checkSchedule(in).size(), 1u);
     EXPECT_EQ(checkSchedule(in).front().message,
               "The payment 99.00 does not cover the first period's interest 99.01"

@@ -20,7 +20,7 @@ year_month_day dateOf(const char* iso) {
 
 // The rate as typed, in thousandths of a percent ("6.125" is 6125).
 void setRate(ScheduleInputs& in, long long thousandths) {
-    in.annualRatePercent = static_cast<double>(thousandths) / 1000.0;
+    in.annualRate = DecimalRate{thousandths, 3};
 }
 
 // ---- Without the calendar inputs, every schedule stays as it was ------------------------

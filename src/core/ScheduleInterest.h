@@ -1,0 +1,69 @@
+#pragma once
+
+#include "DecimalRate.h"
+#include "Rounding.h"
+#include "ScheduleMoney.h"
+
+#include <chrono>
+#include <optional>
+
+namespace pelmora {
+
+// The rate of one payment period as an exact fraction, numerator / denominator. For a
+// typed annual rate j compounded at the payment frequency p it is units / (10^decimals x
+// 100 x p), exactly; for another compounding frequency it is the exact binary value of a
+// double (mantissa / 2^shift, see compoundedPeriodRate).
+struct PeriodRate {
+    unsigned __int128 numerator = 0;
+    unsigned __int128 denominator = 1;
+
+    bool isZero() const { return numerator == 0; }
+    // The nearest double and long double, for what shows the rate and for the level
+    // payment's formula.
+    double toDouble() const;
+    long double toLongDouble() const;
+};
+
+// annual / 100 / paymentsPerYear exactly; annual >= 0, paymentsPerYear >= 1.
+PeriodRate simplePeriodRate(DecimalRate annual, int paymentsPerYear);
+
+// The rate per payment period of an annual rate j compounded m times a year, paid p times
+// a year: the double nearest to (1 + j/m)^(m/p) - 1. It is computed as
+// expm1((m/p) log1p(j/m)) in 80-bit extended precision (64-bit significand) from the
+// exact j/m and rounded once to a double, whose exact binary value is then the period
+// rate every interest uses. m == p gives simplePeriodRate's exact decimal instead.
+PeriodRate compoundedPeriodRate(DecimalRate annual, int compoundingPerYear, int paymentsPerYear);
+
+// The exact binary value of a double rate >= 0.
+PeriodRate binaryPeriodRate(double rate);
+
+// Everything a period's interest depends on besides the balance and the period's dates:
+// the annual rate in force (as typed), the period rate derived from it, and the rounding.
+struct InterestTerms {
+    DecimalRate annualRate;
+    PeriodRate periodRate;
+    RoundingRule rounding = RoundingRule::HalfAway;
+};
+
+// The interest of one period: balance x the period rate, exactly, rounded to the cent by
+// the terms' rule. The period runs from `start` (the previous payment's date, or the loan
+// date) to `end` (this payment's date); a period rate charges every period alike, so the
+// dates do not enter the figure today, but this is the one place where a period's
+// interest is computed, and the place for a day count that does read them. Throws
+// ScheduleError when the interest outgrows Money.
+Money periodInterest(Money balance, const InterestTerms& terms, std::chrono::year_month_day start,
+                     std::chrono::year_month_day end);
+
+// balance x rate rounded by the rule (the dates-free core of periodInterest); a negative
+// balance gives the negative of its magnitude's interest. Throws ScheduleError when it
+// outgrows Money.
+Money interestOn(Money balance, const PeriodRate& rate, RoundingRule rule);
+
+// The payment that repays `balance` in `payments` equal payments one period apart at the
+// period rate (an ordinary annuity; with `begin`, an annuity due, the first payment
+// bearing no interest), rounded to the cent by the rule; a zero rate divides the balance
+// evenly. None when it does not fit in Money. See the .cpp for its precision.
+std::optional<Money> annuityPayment(Money balance, const PeriodRate& rate, int payments, bool begin,
+                                    RoundingRule rule);
+
+} // namespace pelmora
