@@ -10,11 +10,12 @@ namespace {
 
 constexpr const char* kDayCountChoices =
     "periodic, 30/360, actual/365, actual/360 or actual/actual";
+constexpr const char* kRoundingChoices = "half-away, half-even, down or up";
 
 } // namespace
 
 bool isCalendarOption(std::string_view name) {
-    return name == "--day-count" || name == "--first-payment";
+    return name == "--day-count" || name == "--first-payment" || name == "--rounding";
 }
 
 void addCalendarOption(CalendarTexts& texts, std::string_view name, const std::string& value) {
@@ -26,11 +27,17 @@ void addCalendarOption(CalendarTexts& texts, std::string_view name, const std::s
         texts.dayCount = convention;
     } else if (name == "--first-payment") {
         texts.firstPayment = value;
+    } else if (name == "--rounding") {
+        const auto rule = parseRoundingRule(value);
+        if (!rule)
+            throw UsageError(std::string("--rounding is ") + kRoundingChoices + ", not '" + value +
+                             "'");
+        texts.rounding = rule;
     }
 }
 
 bool isCalendarKey(std::string_view key) {
-    return key == "day_count" || key == "first_payment";
+    return key == "day_count" || key == "first_payment" || key == "rounding";
 }
 
 std::optional<std::string> parseCalendarKey(const std::string& key, const nlohmann::json& value,
@@ -45,6 +52,11 @@ std::optional<std::string> parseCalendarKey(const std::string& key, const nlohma
         texts.dayCount = convention;
     } else if (key == "first_payment") {
         texts.firstPayment = text;
+    } else if (key == "rounding") {
+        const auto rule = parseRoundingRule(text);
+        if (!rule)
+            return std::string("rounding must be ") + kRoundingChoices + ", not \"" + text + "\"";
+        texts.rounding = rule;
     }
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DayCount.h"
+#include "core/Rounding.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -17,8 +18,9 @@ namespace pelmora::cli {
 struct CalendarTexts {
     std::optional<DayCount> dayCount;
     std::optional<std::string> firstPayment; // YYYY-MM-DD
+    std::optional<RoundingRule> rounding;
 
-    bool anyGiven() const { return dayCount || firstPayment; }
+    bool anyGiven() const { return dayCount || firstPayment || rounding; }
 };
 
 bool isCalendarOption(std::string_view name);

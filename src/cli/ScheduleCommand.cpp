@@ -96,14 +96,19 @@ std::string withMember(std::string object, const char* name, const std::string& 
     return object + ",\"" + name + "\":" + valueText + "}";
 }
 
-// The calendar's inputs, echoed only when one was given so that a schedule without them
-// reads exactly as before.
+// Whether the outputs show the calendar's inputs and the last payment: only when one of
+// them was given, so that a schedule without them reads exactly as before.
+bool showsCalendar(const ScheduleInputs& in) {
+    return calendarInputsGiven(in) || in.rounding != RoundingRule::HalfAway;
+}
+
 std::string withCalendarInputs(std::string inputs, const ScheduleInputs& in) {
-    if (!calendarInputsGiven(in))
+    if (!showsCalendar(in))
         return inputs;
     inputs = withMember(std::move(inputs), "day_count", quoted(dayCountName(in.dayCount)));
     inputs = withMember(std::move(inputs), "first_payment",
                         in.firstPayment ? date(*in.firstPayment) : std::string("null"));
+    inputs = withMember(std::move(inputs), "rounding", quoted(roundingRuleName(in.rounding)));
     return inputs;
 }
 
@@ -146,6 +151,7 @@ ScheduleInputs scheduleInputsFrom(const ScheduleFieldTexts& fields, const Schedu
         in.extra.to = texts.extra->to;
     }
     in.dayCount = texts.calendar.dayCount.value_or(DayCount::Periodic);
+    in.rounding = texts.calendar.rounding.value_or(RoundingRule::HalfAway);
     if (texts.calendar.firstPayment)
         in.firstPayment = convertFor(ScheduleField::FirstPayment, -1,
                                      [&] { return parseIsoDate(*texts.calendar.firstPayment); });
@@ -276,7 +282,7 @@ std::string scheduleJson(const ScheduleInputs& in, const Schedule& s) {
     return JsonObject()
         .add("inputs", withCalendarInputs(inputs, in))
         .add("totals",
-             s.showsDays ? withMember(totals, "last_payment", money(t.lastPayment)) : totals)
+             showsCalendar(in) ? withMember(totals, "last_payment", money(t.lastPayment)) : totals)
         .add("rows", rows)
         .add("years", years)
         .done();
@@ -295,10 +301,11 @@ void writeScheduleTable(std::ostream& out, const ScheduleInputs& in, const Sched
         {"Timing", in.timing == PaymentTiming::Begin ? "beginning of period" : "end of period"},
         {"Regular payment", amount(t.regularPayment)},
     };
-    if (calendarInputsGiven(in)) {
+    if (showsCalendar(in)) {
         lines.emplace_back("Day count", dayCountName(in.dayCount));
         if (in.firstPayment)
             lines.emplace_back("First payment", formatIsoDate(*in.firstPayment));
+        lines.emplace_back("Rounding", roundingRuleName(in.rounding));
     }
     if (in.extra.amount > 0)
         lines.emplace_back("Extra payment",
@@ -314,7 +321,7 @@ void writeScheduleTable(std::ostream& out, const ScheduleInputs& in, const Sched
     lines.emplace_back("Payoff date", formatIsoDate(t.payoffDate));
     if (t.balloon != 0)
         lines.emplace_back("Balloon payment", amount(t.balloon));
-    else if (calendarInputsGiven(in))
+    else if (showsCalendar(in))
         lines.emplace_back("Last payment", amount(t.lastPayment));
     if (t.hasExtras) {
         lines.emplace_back("Total extra", amount(t.totalExtra));

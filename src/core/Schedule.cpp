@@ -202,6 +202,49 @@ std::string paymentText(int number) {
     return std::to_string(number);
 }
 
+// The calendar's part of the interest terms: the day count, and under Periodic the share
+// of the period rate that an odd first period costs.
+InterestTerms withCalendar(InterestTerms terms, const ScheduleInputs& in) {
+    terms.dayCount = in.dayCount;
+    if (in.firstPayment && in.dayCount == DayCount::Periodic) {
+        terms.oddPeriodEnd = in.firstPayment;
+        terms.oddPeriodShare = oddPeriodShare(in.loanDate, *in.firstPayment, in.paymentsPerYear);
+    }
+    return terms;
+}
+
+// The terms of every period's interest: the rate, the rounding and the calendar.
+InterestTerms scheduleInterestTerms(const ScheduleInputs& in, const PeriodRate& periodRate) {
+    InterestTerms terms;
+    terms.annualRate = in.annualRate;
+    terms.periodRate = periodRate;
+    terms.rounding = in.rounding;
+    return withCalendar(terms, in);
+}
+
+// The period whose interest on `balance` is the largest (the first such), by the calendar.
+struct LongestPeriod {
+    int number = 0;
+    year_month_day start, end;
+    Money interest = -1;
+};
+
+LongestPeriod longestPeriod(const ScheduleInputs& in, const InterestTerms& terms, Money balance) {
+    LongestPeriod longest;
+    year_month_day start = in.loanDate;
+    for (int number = 1; number <= in.payments; ++number) {
+        const year_month_day end = schedulePaymentDate(in, number);
+        // With beginning timing payment 1 falls on the loan date, before any interest.
+        if (!(in.timing == PaymentTiming::Begin && number == 1)) {
+            const Money interest = periodInterest(balance, terms, start, end);
+            if (interest > longest.interest)
+                longest = LongestPeriod{number, start, end, interest};
+        }
+        start = end;
+    }
+    return longest;
+}
+
 // Computes the level payment of valid inputs (the checks before it have passed).
 Money levelPaymentOf(const ScheduleInputs& in, const PeriodRate& rate) {
     const auto payment =
@@ -316,6 +359,7 @@ std::vector<ScheduleProblem> checkSchedule(const ScheduleInputs& in) {
     if (!isKnownDayCount(in.dayCount))
         refuse(ScheduleField::DayCount, "The day count must be periodic, 30/360, actual/365, "
                                         "actual/360 or actual/actual");
+    bool firstPaymentOk = !in.firstPayment;
     if (in.firstPayment) {
         const year_month_day first = *in.firstPayment;
         if (in.timing == PaymentTiming::Begin)
@@ -329,6 +373,8 @@ std::vector<ScheduleProblem> checkSchedule(const ScheduleInputs& in) {
                 refuse(ScheduleField::FirstPayment, std::move(*problem));
             else if (paymentsOk && !stepStaysInRange(first, in.paymentsPerYear, in.payments - 1))
                 refuse(ScheduleField::FirstPayment, "The last payment would fall after 9999-12-31");
+            else
+                firstPaymentOk = true;
         }
     }
 
@@ -381,12 +427,29 @@ std::vector<ScheduleProblem> checkSchedule(const ScheduleInputs& in) {
             // the first interest; a single payment then has no interest at all.
             if (!begin || in.payments > 1) {
                 const Money owed = begin ? in.loan - std::min(*in.payment, in.loan) : in.loan;
-                const Money interest = interestOn(owed, rate, in.rounding);
-                if (*in.payment < interest)
-                    refuse(ScheduleField::Payment,
-                           "The payment " + formatMoney(*in.payment) +
-                               " does not cover the first period's interest " +
-                               formatMoney(interest) + ": the loan would never be paid off");
+                if (!calendarInputsGiven(in)) {
+                    const Money interest = interestOn(owed, rate, in.rounding);
+                    if (*in.payment < interest)
+                        refuse(ScheduleField::Payment,
+                               "The payment " + formatMoney(*in.payment) +
+                                   " does not cover the first period's interest " +
+                                   formatMoney(interest) + ": the loan would never be paid off");
+                } else if (loanDateOk && firstPaymentOk && isKnownDayCount(in.dayCount)) {
+                    // By the calendar the periods differ: the longest one's interest on the
+                    // whole balance bounds every period's, so covering it keeps every
+                    // principal part at 0 or more.
+                    const LongestPeriod longest =
+                        longestPeriod(in, scheduleInterestTerms(in, rate), owed);
+                    if (*in.payment < longest.interest)
+                        refuse(ScheduleField::Payment,
+                               "The payment " + formatMoney(*in.payment) +
+                                   " does not cover the interest " + formatMoney(longest.interest) +
+                                   " of the longest period, " + "payment " +
+                                   paymentText(longest.number) + "'s from " +
+                                   formatIsoDate(longest.start) + " to " +
+                                   formatIsoDate(longest.end) +
+                                   ": the loan would never be paid off");
+                }
             }
         } catch (const ScheduleError&) {
             refuse(ScheduleField::Rate,
@@ -421,8 +484,7 @@ Schedule computeSchedule(const ScheduleInputs& inputs) {
     // the level payment: at the level payment (or above) the last row merely takes up the
     // rounding of the payment and of every interest to the cent, which can be a dollar or
     // two on a long loan but is no shortfall of the payment.
-    const Plan plan{inputs, InterestTerms{inputs.annualRate, periodRate, inputs.rounding}, payment,
-                    payment < level};
+    const Plan plan{inputs, scheduleInterestTerms(inputs, periodRate), payment, payment < level};
 
     Schedule schedule;
     schedule.periodRate = periodRate.toDouble();
