@@ -1,6 +1,9 @@
 # Pelmora: set-up, build, run and test in one place.
-#   make run    installs missing packages, builds and starts Pelmora
-#   make test   the same set-up, then the whole test suite
+#   make run    installs the missing packages the programs need, builds pelmora and
+#               pelmora-calc (nothing else) and starts Pelmora
+#   make test   installs the test packages as well, builds everything and runs the test
+#               suite (all but the `long` label); a skipped test fails it in CI (CI=true)
+#   make test-long  the tests labelled `long`
 #   make bench  the benchmarks (Release build)
 #   make test-sanitize  the test suite built with ASan (leaks included) and UBSan
 #   make fuzz   each libFuzzer harness for FUZZ_SECONDS (clang)
@@ -15,26 +18,41 @@ FUZZERS ?= number_text json_request grid_file
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: deps configure build run test test-long bench clean test-sanitize fuzz
+.PHONY: deps deps-run configure configure-run programs build run test test-long bench clean \
+	test-sanitize fuzz
+
+# What building and running the programs needs (make among it), and everything.
+deps-run:
+	@bash scripts/install-deps.sh run
 
 deps:
-	@bash scripts/install-deps.sh
+	@bash scripts/install-deps.sh test
+
+# A new build folder made by `make run` leaves the tests out, so that their packages need
+# not be there; one already configured keeps what it has.
+configure-run: deps-run
+	@if [ -f $(BUILD_DIR)/CMakeCache.txt ]; then cmake -S . -B $(BUILD_DIR) >/dev/null; \
+	else cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELMORA_TESTS=OFF \
+		>/dev/null; fi
 
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELMORA_TESTS=ON >/dev/null
+
+programs: configure-run
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target pelmora pelmora-calc
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+run: programs
 	@bash scripts/run.sh $(BUILD_DIR)
 
 test: build
-	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -LE long -j $(JOBS)
+	@bash scripts/run-tests.sh $(BUILD_DIR) -LE long -j $(JOBS)
 
 # The long differential corpus and other slow checks, not part of `make test`.
 test-long: build
-	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -L long
+	@bash scripts/run-tests.sh $(BUILD_DIR) -L long
 
 bench: deps
 	@cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -72,8 +90,9 @@ clean:
 
 .PHONY: install package
 
-install: build
+install: programs
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
 
-package: build
+# dpkg-shlibdeps and file, which CPack uses, come with the test packages.
+package: deps programs
 	@cd $(BUILD_DIR) && cpack -G DEB

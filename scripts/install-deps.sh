@@ -1,43 +1,69 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Pelmora needs to build, test and run.
-# This is the one list of system packages; the Makefile calls it before
-# every build. It only touches apt when something is missing.
+# Installs the Debian packages Pelmora needs. This is the one list of system
+# packages, in two parts:
+#   bash scripts/install-deps.sh         what building and running the programs needs
+#                                        (`make run`; make itself is among them, so on a
+#                                        machine without make this comes first)
+#   bash scripts/install-deps.sh test    that, and what only the tests, benchmarks, fuzzing
+#                                        and packaging need (`make test`)
+# The Makefile calls it before every build. It only touches apt when something is missing.
 set -euo pipefail
 
-PACKAGES=(
+# Building pelmora and pelmora-calc, and running them.
+RUN_PACKAGES=(
   # toolchain
-  build-essential cmake pkg-config git
-  # Qt 6 Widgets, PrintSupport and Test, with the platform plugins
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+  make g++ cmake
+  # Qt 6 Widgets and PrintSupport (qt6-base-dev brings moc and the OpenGL headers its
+  # CMake package asks for; the xcb and offscreen platform plugins come with libqt6gui6)
+  qt6-base-dev
   # the application icon, drawn from its SVG (the summary picture's JPEG reader
   # comes with Qt's libqt6gui6)
   qt6-svg-dev
-  # the accessibility tests switch accessibility on through the platform layer
-  qt6-base-private-dev
-  # core and command-line tool
-  nlohmann-json3-dev
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
-  # fuzzing (make fuzz): clang with libFuzzer and the sanitizer runtimes
-  clang-14 libclang-rt-14-dev
   # amortization schedule chart
   # (its CMake package needs the OpenGL one, which Debian does not pull in)
   qt6-charts-dev libqt6opengl6-dev
+  # command-line tool
+  nlohmann-json3-dev
   # fonts metric-compatible with the ones the windows ask for
   fonts-liberation fonts-wine fontconfig
   # calculator and help page are opened through the desktop
   xdg-utils
-  # printing and its end-to-end test
-  cups cups-client cups-filters poppler-utils
-  # running the window without a display (xvfb-run make run)
+  # running the window without a display (xvfb-run -a make run)
   xvfb xauth
-  # checks of the desktop entry, metainfo and man pages; the Debian package
-  # (dpkg-shlibdeps computes its dependencies, CPack needs file for that)
-  desktop-file-utils appstream groff-base dpkg-dev file
 )
 
+# Only for `make test`, `make test-long`, `make bench`, `make fuzz` and `make package`.
+TEST_PACKAGES=(
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # the accessibility tests switch accessibility on through the platform layer
+  qt6-base-private-dev
+  # fuzzing (make fuzz): clang with libFuzzer and the sanitizer runtimes
+  clang-14 libclang-rt-14-dev
+  # printing's end-to-end test: a private CUPS scheduler with a PDF printer, and the
+  # printed page read back as text and as a picture
+  cups cups-client cups-filters poppler-utils
+  # the comma-locale tests build de_DE.UTF-8 with localedef, whose sources these are
+  locales
+  # checks of the desktop entry, metainfo and man pages, and of the class the window
+  # shows the desktop (xwininfo)
+  desktop-file-utils appstream groff-base x11-utils
+  # the Debian package: dpkg-shlibdeps computes its dependencies (CPack needs file for
+  # that) and lintian checks it
+  dpkg-dev file lintian
+)
+
+case "${1:-run}" in
+  run) packages=("${RUN_PACKAGES[@]}") ;;
+  test) packages=("${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
+  *)
+    echo "usage: bash scripts/install-deps.sh [run|test]" >&2
+    exit 2
+    ;;
+esac
+
 missing=()
-for pkg in "${PACKAGES[@]}"; do
+for pkg in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("$pkg")
   fi

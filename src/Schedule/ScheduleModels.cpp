@@ -53,7 +53,7 @@ QString PaymentTable::cellText(int row, int column) const {
 }
 
 bool PaymentTable::isNumeric(int column) const {
-    return column != 1 && column != 8; // the date and the note
+    return column != 1 && column != static_cast<int>(pelmora::kScheduleNoteColumn); // date, note
 }
 
 void YearTable::setSchedule(std::shared_ptr<const pelmora::Schedule> schedule, char separator) {

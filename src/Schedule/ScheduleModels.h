@@ -2,6 +2,7 @@
 
 #include "Schedule/ScheduleTable.h"
 #include "core/Schedule.h"
+#include "core/ScheduleCsv.h"
 
 #include <array>
 #include <memory>
@@ -26,7 +27,7 @@ private:
     std::shared_ptr<const pelmora::Schedule> schedule_;
     char separator_ = '.';
     mutable int cachedRow_ = -1;
-    mutable std::array<std::string, 9> cached_;
+    mutable std::array<std::string, pelmora::kScheduleColumnTitles.size()> cached_;
 };
 
 class YearTable : public ScheduleTable {

@@ -173,9 +173,8 @@ void rewriteInPlace(const QString& fileName, const QByteArray& bytes) {
         return;
 
     const qsizetype overwritten = std::min(written, oldSize);
-    const bool restored =
-        writeAt(fd.get(), old.constData(), overwritten, 0) == overwritten &&
-        (written <= oldSize || ::ftruncate(fd.get(), oldSize) == 0);
+    const bool restored = writeAt(fd.get(), old.constData(), overwritten, 0) == overwritten &&
+                          (written <= oldSize || ::ftruncate(fd.get(), oldSize) == 0);
     QString reason = systemError(failure);
     if (!restored)
         reason += QStringLiteral("; the old content could not be put back");
@@ -230,6 +229,12 @@ void TSortGrid::LoadFromFile(const QString& fileName, QChar separator) {
 // there too puts the old content back (rewriteInPlace). Every write is checked: a short
 // write (a full disk, a file size limit) fails the save. A text that 8-bit text cannot
 // hold is refused rather than written with characters lost.
+//
+// The save file is unbuffered: with Qt's buffer a small file reaches the disk only in
+// the flush inside commit(), whose failure commit() does not see, and a flush that
+// writes part of the buffer sets no reason ("Unknown error"). Unbuffered, a short write
+// is followed by another, which fails with the system's reason; the sync is checked
+// before the rename.
 void TSortGrid::SaveToFile(const QString& fileName, QChar separator) {
     QString text;
     for (int row = 0; row < RowCount(); ++row) {
@@ -249,7 +254,7 @@ void TSortGrid::SaveToFile(const QString& fileName, QChar separator) {
 
     QSaveFile file(fileName);
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         const QFileInfo target(fileName);
         if (target.exists() && !target.isDir()) {
             rewriteInPlace(fileName, bytes);
@@ -268,6 +273,12 @@ void TSortGrid::SaveToFile(const QString& fileName, QChar separator) {
         const QString reason = file.error() != QFileDevice::NoError
                                    ? file.errorString()
                                    : QStringLiteral("the data could not be written in full");
+        file.cancelWriting();
+        throw fileError("write", fileName, reason);
+    }
+    // A file system that cannot sync says so with EINVAL; that is no failure.
+    if (::fsync(file.handle()) != 0 && errno != EINVAL && errno != EROFS) {
+        const QString reason = systemError(errno);
         file.cancelWriting();
         throw fileError("write", fileName, reason);
     }

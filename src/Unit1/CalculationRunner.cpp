@@ -1,20 +1,32 @@
 #include "Unit1/CalculationRunner.h"
 
-#include <QApplication>
+#include "Shared/Dialogs.h"
+
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <exception>
+#include <stdexcept>
+#include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
+
+// One calculation: what it does, what follows it, its stop request and its worker. The
+// runner owns it until the worker has been joined, so the worker may use it freely.
+struct CalculationRunner::Run {
+    std::function<void()> work;
+    std::function<void()> finish;
+    pelmora::StopSource stop;
+    std::exception_ptr failure;
+    std::thread worker;
+};
 
 CalculationRunner::CalculationRunner(QProgressBar* bar, QLabel* status, QPushButton* cancel,
                                      QObject* parent)
@@ -30,9 +42,12 @@ CalculationRunner::CalculationRunner(QProgressBar* bar, QLabel* status, QPushBut
 }
 
 CalculationRunner::~CalculationRunner() {
-    // run() waits for its worker before it returns, so none is left to stop here.
-    if (busy_)
-        qApp->removeEventFilter(this);
+    if (!run_)
+        return;
+    // The window is going away: nobody is left to take the results.
+    run_->stop.requestStop();
+    run_->worker.join();
+    unblockInput();
 }
 
 void CalculationRunner::setSlowAfter(int milliseconds) {
@@ -40,8 +55,8 @@ void CalculationRunner::setSlowAfter(int milliseconds) {
 }
 
 void CalculationRunner::cancel() {
-    if (stop_)
-        stop_->requestStop();
+    if (run_)
+        run_->stop.requestStop();
 }
 
 void CalculationRunner::reportProgress(int position, int maximum) {
@@ -50,84 +65,113 @@ void CalculationRunner::reportProgress(int position, int maximum) {
     progressReported_.store(true, std::memory_order_relaxed);
 }
 
-void CalculationRunner::run(const std::function<void()>& work) {
-    if (busy_)
+void CalculationRunner::run(std::function<void()> work, std::function<void()> finish) {
+    if (run_)
         throw pelmora::CalculationStopped(); // one calculation at a time: this one is ignored
 
-    busy_ = true;
-    slowShown_ = false;
+    auto job = std::make_shared<Run>();
+    job->work = std::move(work);
+    job->finish = std::move(finish);
     progressReported_ = false;
+    // The worker is started before anything of the window changes, so a thread the
+    // system refuses (a process limit, no memory) leaves the window exactly as it was.
+    try {
+        Run* const raw = job.get();
+        job->worker = std::thread([this, raw] {
+            {
+                const pelmora::StopScope scope(raw->stop);
+                try {
+                    raw->work();
+                } catch (...) {
+                    raw->failure = std::current_exception();
+                }
+            }
+            // The results are taken on the window's thread once the event loop gets
+            // there; a runner destroyed meanwhile drops the call with its other events.
+            QMetaObject::invokeMethod(
+                this,
+                [this, raw] {
+                    if (run_ && run_.get() == raw)
+                        end(run_);
+                },
+                Qt::QueuedConnection);
+        });
+    } catch (const std::system_error& error) {
+        throw std::runtime_error("The calculation could not start: " + error.code().message());
+    }
+
+    run_ = std::move(job);
+    slowShown_ = false;
+    closeAfter_ = false;
     status_->clear();
-    pelmora::StopSource stop;
-    stop_ = &stop;
-    qApp->installEventFilter(this);
+    blockInput();
     if (slowTimer_->interval() == 0)
         showSlow();
     else
         slowTimer_->start();
-
-    std::exception_ptr failure;
-    std::atomic<bool> done{false};
-    std::mutex doneMutex;
-    std::condition_variable doneSignal;
-    std::thread worker([&] {
-        {
-            const pelmora::StopScope scope(stop);
-            try {
-                work();
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        }
-        {
-            const std::lock_guard<std::mutex> lock(doneMutex);
-            done.store(true, std::memory_order_release);
-        }
-        doneSignal.notify_all();
-        // Wakes the loop below, which may be waiting for events.
-        QMetaObject::invokeMethod(this, [] {}, Qt::QueuedConnection);
-    });
-    // Most calculations end within a blink: wait for those without running the event
-    // loop, so that they run exactly as they always did, with no other event handled
-    // in the middle of the handler that started them. Only a longer one lets the loop go on.
-    {
-        std::unique_lock<std::mutex> lock(doneMutex);
-        doneSignal.wait_for(lock, std::chrono::milliseconds(kQuietWaitMs),
-                            [&] { return done.load(std::memory_order_acquire); });
-    }
-    while (!done.load(std::memory_order_acquire))
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    worker.join();
-    endRun();
-
-    if (!failure)
-        return;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const pelmora::CalculationStopped&) {
-        status_->setText(cancelledText());
-        throw;
-    }
 }
 
-void CalculationRunner::endRun() {
+void CalculationRunner::end(const std::shared_ptr<Run>& run) {
+    const std::shared_ptr<Run> ended = run; // run_ is let go below
+    ended->worker.join();
+    run_.reset();
     slowTimer_->stop();
     progressTimer_->stop();
-    qApp->removeEventFilter(this);
+    unblockInput();
     if (slowShown_) {
         cancel_->hide();
         bar_->setRange(barMinimum_, barMaximum_);
         bar_->setValue(barValue_);
+        slowShown_ = false;
     }
-    stop_ = nullptr;
-    busy_ = false;
-    for (const QPointer<QWidget>& window : std::exchange(closeAfter_, {}))
-        if (window)
-            QTimer::singleShot(0, window.data(), &QWidget::close);
+    const bool closing = std::exchange(closeAfter_, false);
+
+    bool stopped = closing; // a window closed meanwhile takes no results
+    if (ended->failure) {
+        try {
+            std::rethrow_exception(ended->failure);
+        } catch (const pelmora::CalculationStopped&) {
+            stopped = true;
+        } catch (...) {
+            report([&] { std::rethrow_exception(ended->failure); });
+        }
+    } else if (!stopped && ended->finish) {
+        report(ended->finish);
+    }
+    if (stopped)
+        status_->setText(cancelledText());
+    if (closing && window_)
+        QTimer::singleShot(0, window_.data(), &QWidget::close);
+    emit this->ended();
+}
+
+// The filter sits on the window, on each of its widgets and on its own popups (menus,
+// the lists' drop-downs), but not on a dialog or another window that has it as parent.
+void CalculationRunner::blockInput() {
+    window_ = cancel_->window();
+    const QList<QWidget*> widgets = window_->findChildren<QWidget*>();
+    filtered_.clear();
+    filtered_.reserve(widgets.size() + 1);
+    filtered_.append(window_);
+    for (QWidget* widget : widgets) {
+        QWidget* const owner = widget->window();
+        const bool ownPopup = owner->windowType() == Qt::Popup && owner->parentWidget() &&
+                              owner->parentWidget()->window() == window_;
+        if (owner == window_ || ownPopup)
+            filtered_.append(widget);
+    }
+    for (const QPointer<QWidget>& widget : std::as_const(filtered_))
+        widget->installEventFilter(this);
+}
+
+void CalculationRunner::unblockInput() {
+    for (const QPointer<QWidget>& widget : std::exchange(filtered_, {}))
+        if (widget)
+            widget->removeEventFilter(this);
 }
 
 void CalculationRunner::showSlow() {
-    if (!busy_)
+    if (!run_)
         return;
     slowShown_ = true;
     barMinimum_ = bar_->minimum();
@@ -151,14 +195,12 @@ void CalculationRunner::showProgress() {
 
 bool CalculationRunner::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
-    case QEvent::Shortcut:
-        return true; // a menu shortcut would start a command
     case QEvent::ShortcutOverride:
-        event->accept(); // the key goes to the widget (and is dropped there), not to a shortcut
+        // Claimed by the widget, so that no shortcut of the window (a menu's, F1, F10)
+        // fires; the key then goes to the widget and is dropped there.
+        event->accept();
         return true;
     case QEvent::KeyPress:
-        if (!watched->isWidgetType())
-            return false; // the window hands it to its focus widget, where it is judged
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
             cancel();
         return true;
@@ -177,23 +219,15 @@ bool CalculationRunner::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::DragEnter:
     case QEvent::DragMove:
     case QEvent::Drop:
-        // Windows pass these on to their widgets; the Cancel button alone takes them.
-        return watched->isWidgetType() && watched != cancel_;
+        return watched != cancel_; // the Cancel button alone takes them
     case QEvent::Close:
-        // Only the windows a user closes: popups, tooltips and hints close as they always do.
-        if (watched->isWidgetType() &&
-            (static_cast<QWidget*>(watched)->windowType() == Qt::Window ||
-             static_cast<QWidget*>(watched)->windowType() == Qt::Dialog)) {
-            // Closed once the calculation is over; closing the main window also stops it.
-            auto* window = static_cast<QWidget*>(watched);
-            if (!closeAfter_.contains(window))
-                closeAfter_.append(window);
-            if (window == cancel_->window())
-                cancel();
-            event->ignore();
-            return true;
-        }
-        return false;
+        if (watched != window_)
+            return false; // a popup of the window closes as it always does
+        // Closing the window stops the calculation; the window closes once it is over.
+        closeAfter_ = true;
+        cancel();
+        event->ignore();
+        return true;
     default:
         return false;
     }

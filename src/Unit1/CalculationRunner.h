@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QProgressBar;
@@ -17,36 +18,40 @@ class QWidget;
 
 // Runs the window's calculations off the user-interface thread, one at a time.
 //
-// run() hands the work to a worker thread and returns when it has ended; a calculation
-// that lasts longer than kQuietWaitMs has the event loop go on meanwhile, so the window
-// paints and answers. The work must touch only its
-// own copies of the inputs: the caller applies its results once run() returns, so a
-// calculation that ends gives exactly what it always gave.
+// run() hands the work to a worker thread and returns at once; the event loop goes on,
+// so the window paints and every other window and box answers. When the worker has
+// ended, `finish` runs on this thread from a queued call, inside the application-wide
+// report, and applies the results. The work must touch only its own copies of the
+// inputs, so that a calculation that ends gives exactly what it always gave.
 //
-// While a calculation runs, user input that could start another (keys, clicks, the
-// wheel, shortcuts, context menus, drops) is ignored in every window: it is dropped,
-// not queued. Escape and the status band's Cancel button stop the calculation; a window
-// closed meanwhile closes once it is over, and closing the main window also stops it.
-// After kSlowAfterMs the progress bar shows that the work goes on (the rate search's
-// own steps where it reports them) and the Cancel button appears; both go back when the
-// calculation ends. A stopped calculation shows "Calculation cancelled." in the status
-// band, and run() throws CalculationStopped, which the application-wide report passes
-// over in silence, so that the handler that started it ends without writing anything.
+// While a calculation runs, the window's own input that could start another (keys,
+// clicks, the wheel, shortcuts, context menus, drops) is dropped, not queued: an event
+// filter sits on the window's widgets for the run, never on the application, so a
+// message box or another window that opens meanwhile takes its input as always. Escape
+// and the status band's Cancel button stop the calculation; closing the window stops it
+// too, and the window closes once it is over. After kSlowAfterMs the progress bar shows
+// that the work goes on (the rate search's own steps where it reports them) and the
+// Cancel button appears. A stopped calculation shows "Calculation cancelled." in the
+// status band and runs no `finish`. Whichever way a run ends (results, an error, a stop,
+// the window closing, a worker that could not start), the window takes input again and
+// the bar and Cancel are back as they were.
 class CalculationRunner : public QObject {
     Q_OBJECT
 public:
     static constexpr int kSlowAfterMs = 200;
-    // How long run() waits for a calculation before it lets the event loop go on.
-    static constexpr int kQuietWaitMs = 100;
 
     CalculationRunner(QProgressBar* bar, QLabel* status, QPushButton* cancel, QObject* parent);
+    // A calculation still running is stopped and waited for; its `finish` never runs.
     ~CalculationRunner() override;
 
-    // Runs `work` on a worker thread under a stop request and rethrows what it threw.
-    // A call while a calculation runs is refused with CalculationStopped.
-    void run(const std::function<void()>& work);
+    // Starts `work` on a worker thread under a stop request; `finish` follows on this
+    // thread once the work has returned. An error thrown by the work is shown through
+    // the application-wide report instead of `finish`. A call while a calculation runs
+    // is refused with CalculationStopped; a worker thread that cannot be started throws
+    // a std::runtime_error naming the system's reason, and leaves the window as it was.
+    void run(std::function<void()> work, std::function<void()> finish);
 
-    bool busy() const { return busy_; }
+    bool busy() const { return run_ != nullptr; }
     // How long a calculation runs before the bar and Cancel show (kSlowAfterMs).
     void setSlowAfter(int milliseconds);
     // Stops the running calculation, if any; it ends at its next poll.
@@ -60,24 +65,31 @@ public:
 signals:
     // The running calculation has passed kSlowAfterMs: the bar and Cancel show.
     void slow();
+    // A run has ended and its `finish`, if any, has returned.
+    void ended();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct Run;
+
+    void blockInput();
+    void unblockInput();
+    void end(const std::shared_ptr<Run>& run);
     void showSlow();
     void showProgress();
-    void endRun();
 
     QProgressBar* bar_;
     QLabel* status_;
     QPushButton* cancel_;
     QTimer* slowTimer_;
     QTimer* progressTimer_;
-    bool busy_ = false;
+    std::shared_ptr<Run> run_; // the calculation under way, if any
     bool slowShown_ = false;
-    pelmora::StopSource* stop_ = nullptr;
-    QList<QPointer<QWidget>> closeAfter_;
+    bool closeAfter_ = false;
+    QPointer<QWidget> window_;          // the window whose input is held back
+    QList<QPointer<QWidget>> filtered_; // its widgets the filter sits on
 
     // What the bar showed before the run, put back afterwards.
     int barMinimum_ = 0;

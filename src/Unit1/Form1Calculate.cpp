@@ -1,10 +1,10 @@
 // The single calculation and the input fields' own handlers.
 #include "Unit1/Unit1.h"
 
-#include "SortGrid/SortGrid.h"
-#include "Unit1/CalculationRunner.h"
 #include "Shared/DecimalSeparator.h"
 #include "Shared/Dialogs.h"
+#include "SortGrid/SortGrid.h"
+#include "Unit1/CalculationRunner.h"
 #include "Unit1/RadioGroup.h"
 #include "core/Frequencies.h"
 #include "core/Hitung.h"
@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -126,28 +127,37 @@ private:
 };
 
 // Runs a calculation on copies of the field texts and of the figures on the worker
-// thread. What it wrote, also when it failed half-way, is handed to `apply` on this
-// thread with the failure (or none), which writes it back and rethrows the failure:
-// texts written before an error stay written. A stopped calculation applies nothing.
+// thread. When it has ended, what it wrote, also when it failed half-way, is handed to
+// `apply` on this thread, which writes it back; then the failure is rethrown, or `then`
+// goes on with the next step: texts written before an error stay written, and an error
+// ends the whole chain. A stopped calculation applies nothing and ends the chain.
 template <class Calculation, class Apply>
-void offThread(TForm1& form, Calculation calculate, Apply apply) {
-    pelmora::LoanFields fields = form.readFields();
-    pelmora::LoanFigures figures = form.figures;
-    std::exception_ptr failure;
-    form.calculations()->run([&] {
-        try {
-            calculate(fields, figures);
-        } catch (const pelmora::CalculationStopped&) {
-            throw;
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    });
-    form.figures = figures;
-    apply(fields);
-    form.writeFields(fields);
-    if (failure)
-        std::rethrow_exception(failure);
+void offThread(TForm1& form, Calculation calculate, Apply apply, TForm1::Then then) {
+    struct Copies {
+        pelmora::LoanFields fields;
+        pelmora::LoanFigures figures;
+        std::exception_ptr failure;
+    };
+    auto copies = std::make_shared<Copies>(Copies{form.readFields(), form.figures, {}});
+    form.calculations()->run(
+        [copies, calculate] {
+            try {
+                calculate(copies->fields, copies->figures);
+            } catch (const pelmora::CalculationStopped&) {
+                throw;
+            } catch (...) {
+                copies->failure = std::current_exception();
+            }
+        },
+        [&form, copies, apply, then = std::move(then)] {
+            form.figures = copies->figures;
+            apply(copies->fields);
+            form.writeFields(copies->fields);
+            if (copies->failure)
+                std::rethrow_exception(copies->failure);
+            if (then)
+                then();
+        });
 }
 
 } // namespace
@@ -197,44 +207,54 @@ void TForm1::writeFields(const pelmora::LoanFields& fields) {
     write(Edit4, fields.Edit4);
 }
 
-void TForm1::itung() {
+void TForm1::itung(Then then) {
     const pelmora::ComputeMode mode = computeMode();
     const bool taxes = includeTaxes();
     const char separator = decimalSeparator();
-    std::optional<RecordedNotices> notices;
+    auto notices = std::make_shared<std::optional<RecordedNotices>>();
     offThread(
         *this,
-        [&](pelmora::LoanFields& fields, pelmora::LoanFigures& working) {
-            notices.emplace(fields);
-            pelmora::itung(fields, working, mode, taxes, *notices, separator);
+        [=](pelmora::LoanFields& fields, pelmora::LoanFigures& working) {
+            notices->emplace(fields);
+            pelmora::itung(fields, working, mode, taxes, **notices, separator);
         },
-        [&](const pelmora::LoanFields&) {
-            if (notices)
-                notices->show(*this);
-        });
+        [this, notices](const pelmora::LoanFields&) {
+            if (*notices)
+                (*notices)->show(*this);
+        },
+        std::move(then));
 }
 
-void TForm1::hitung() {
+void TForm1::hitung(Then then) {
     const pelmora::ComputeMode mode = computeMode();
     const bool taxes = includeTaxes();
     const char separator = decimalSeparator();
-    RecordedCells cells(*SortGrid1);
-    RecordedProgress progress(*calculations_, progressPosition_, progressMaximum_);
+    auto cells = std::make_shared<RecordedCells>(*SortGrid1);
+    auto progress =
+        std::make_shared<RecordedProgress>(*calculations_, progressPosition_, progressMaximum_);
     offThread(
         *this,
-        [&](pelmora::LoanFields& fields, pelmora::LoanFigures& working) {
-            pelmora::hitung(cells, fields, working, mode, taxes, progress, separator);
+        [=](pelmora::LoanFields& fields, pelmora::LoanFigures& working) {
+            pelmora::hitung(*cells, fields, working, mode, taxes, *progress, separator);
         },
-        [&](const pelmora::LoanFields&) {
-            cells.apply(*SortGrid1);
-            progress.apply(*ProgressBar1, progressPosition_, progressMaximum_);
-        });
+        [this, cells, progress](const pelmora::LoanFields&) {
+            cells->apply(*SortGrid1);
+            progress->apply(*ProgressBar1, progressPosition_, progressMaximum_);
+        },
+        std::move(then));
 }
 
 void TForm1::BitBtn1Click() {
-    itung();
-    if (panelVisible())
-        refreshPanel();
+    calculate({});
+}
+
+void TForm1::calculate(Then then) {
+    itung([this, then = std::move(then)] {
+        if (panelVisible())
+            refreshPanel(then);
+        else if (then)
+            then();
+    });
 }
 
 void TForm1::Calculate1Click() {

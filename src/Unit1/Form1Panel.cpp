@@ -1,8 +1,8 @@
 // The compute mode switch and the multiple result panel.
 #include "Unit1/Unit1.h"
 
-#include "SortGrid/SortGrid.h"
 #include "Shared/DecimalSeparator.h"
+#include "SortGrid/SortGrid.h"
 #include "Unit1/FieldColours.h"
 #include "Unit1/RadioGroup.h"
 
@@ -86,27 +86,28 @@ void TForm1::showPath() {
     // toolbar toggle that started it stays down, so its next click hides (nothing) and
     // the one after tries again.
     RadioGroup1Click();
-    BitBtn1Click(); // the panel is still hidden: the single calculation only
-    selectFirstIncrements();
-    SortGrid1->Clear();
-    varyClick();
-    varxClick();
-    hitung();
-    setPanelShown(true);
+    calculate([this] { // the panel is still hidden: the single calculation only
+        selectFirstIncrements();
+        SortGrid1->Clear();
+        varyClick();
+        varxClick();
+        hitung([this] { setPanelShown(true); });
+    });
 }
 
 void TForm1::hidePath() {
     setPanelShown(false);
 }
 
-void TForm1::refreshPanel() {
+void TForm1::refreshPanel(Then then) {
     RadioGroup1Click();
-    itung();
-    selectFirstIncrements();
-    SortGrid1->Clear();
-    varyClick();
-    varxClick();
-    hitung();
+    itung([this, then = std::move(then)] {
+        selectFirstIncrements();
+        SortGrid1->Clear();
+        varyClick();
+        varxClick();
+        hitung(then);
+    });
 }
 
 void TForm1::selectFirstIncrements() {

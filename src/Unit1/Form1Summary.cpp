@@ -4,8 +4,8 @@
 // read nothing else, never the calculation state.
 #include "Unit1/Unit1.h"
 
-#include "SortGrid/SortGrid.h"
 #include "Shared/DecimalSeparator.h"
+#include "SortGrid/SortGrid.h"
 #include "Unit3/QuickPrint.h"
 #include "Unit3/ReportOutput.h"
 #include "Unit3/SummaryFill.h"
@@ -51,10 +51,11 @@ void TForm1::FillSummary() {
 }
 
 void TForm1::BitBtn2Click() {
-    TForm3& summary = summaryWindow(Form3);
-    BitBtn1Click();
-    FillSummary();
-    summary.showSummary();
+    summaryWindow(Form3); // no summary window: nothing is calculated
+    calculate([this] {
+        FillSummary();
+        summaryWindow(Form3).showSummary();
+    });
 }
 
 void TForm1::Summary1Click() {

@@ -9,9 +9,12 @@
 // itung left. The window holds no arithmetic of its own: it reads texts from its
 // controls, hands them to the core, and writes the texts it gets back.
 //
-// Every handler below may throw (a refused text, an arithmetic fault); handlers call
-// each other directly so that an error ends the whole chain, and only the connections
-// to Qt's signals wrap a handler in the application-wide report (Dialogs.h).
+// itung and hitung run on a worker thread (CalculationRunner.h) and return before they
+// have ended: the step after each is handed to it as `then`, which runs once the
+// calculation's results are in the window. Every handler below may throw (a refused
+// text, an arithmetic fault); an error thrown by a handler or by any later step ends the
+// whole chain, and only the connections to Qt's signals and the runner wrap a step in
+// the application-wide report (Dialogs.h).
 
 #include "core/Axes.h"
 #include "core/ComputeMode.h"
@@ -20,6 +23,7 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -68,11 +72,16 @@ public:
     void perChange();
     void RadioGroup4Click();
 
+    // What follows a calculation once its results are written (nothing when empty).
+    using Then = std::function<void()>;
+
     // ---- Calculate
     void BitBtn1Click();
     void Calculate1Click();
-    void itung();
-    void hitung();
+    // Calculate, then `then`: itung, and the panel's refresh when the panel is open.
+    void calculate(Then then);
+    void itung(Then then = {});
+    void hitung(Then then = {});
 
     // ---- compute mode switch
     void RadioGroup1Click();
@@ -200,7 +209,7 @@ private:
     void showPath();
     void hidePath();
     void setPanelShown(bool shown);
-    void refreshPanel();
+    void refreshPanel(Then then);
     void selectFirstIncrements();
     void fillHeadings(QComboBox* list, bool columns);
     QLineEdit* fieldOf(pelmora::LoanField field) const;

@@ -1,11 +1,13 @@
 #include "Unit3/ReportOutput.h"
 
+#include "Shared/SafeFile.h"
 #include "Unit3/QuickPrint.h"
 #include "Unit3/QuickPrintPage.h"
 
 #include <QFileDialog>
 #include <QLocale>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStandardPaths>
@@ -33,6 +35,25 @@ ReportDialogs* current = &standardDialogs;
 void printReport(std::unique_ptr<QPrinter> printer, const SummaryTexts& values) {
     printPage(std::move(printer),
               [&values](QPainter& painter) { drawQuickPrintPage(painter, values); });
+}
+
+// The report as a one-page PDF on `layout`, written whole or not at all: the printer
+// engine's own PDF output would cut the old file the moment painting began, and say
+// nothing when the disk filled up. A drawing that fails leaves the old file too.
+void writePdf(const SummaryTexts& values, const QString& path, const QPageLayout& layout) {
+    SafeFile file(path);
+    QPdfWriter writer(&file);
+    writer.setTitle(QStringLiteral("Pelmora result"));
+    writer.setCreator(QStringLiteral("Pelmora"));
+    writer.setPageLayout(layout);
+    writer.setResolution(kReportDpi);
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw PrintError(
+            fileWriteMessage(path, QStringLiteral("the PDF could not be started")).toStdString());
+    drawQuickPrintPage(painter, values);
+    painter.end();
+    file.commit();
 }
 
 } // namespace
@@ -86,9 +107,15 @@ void printReportWithDialog(const SummaryTexts& values, QWidget* parent) {
     if (!reportDialogs().choosePrinter(*printer, parent))
         return;
     // Print to file has no printable area of its own: give it the report's PDF
-    // margins, on the paper chosen in the dialog, so that it matches an export.
-    if (printer->outputFormat() == QPrinter::PdfFormat)
-        printer->setPageMargins(reportPdfLayout().margins(), QPageLayout::Point);
+    // margins, on the paper chosen in the dialog, so that it matches an export. The
+    // file is written as an export is, whole or not at all.
+    if (printer->outputFormat() == QPrinter::PdfFormat) {
+        QPageLayout layout = printer->pageLayout();
+        layout.setUnits(QPageLayout::Point);
+        layout.setMargins(reportPdfLayout().margins());
+        writePdf(values, printer->outputFileName(), layout);
+        return;
+    }
     printReport(std::move(printer), values);
 }
 
@@ -100,11 +127,7 @@ void exportReportAsPdf(const SummaryTexts& values, QWidget* parent) {
 }
 
 void writeReportPdf(const SummaryTexts& values, const QString& path) {
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setOutputFileName(path);
-    printer->setPageLayout(reportPdfLayout());
-    printReport(std::move(printer), values);
+    writePdf(values, path, reportPdfLayout());
 }
 
 } // namespace pelmora

@@ -2,8 +2,9 @@
 
 // The result report through a dialog: File > Print… (the standard print dialog,
 // whose print to file makes a PDF with no printer at all) and File > Export as
-// PDF… (a file dialog, then the page as a PDF through Qt's PDF printer). Both put
-// the same page as the quick print, at the same 600 device units per inch.
+// PDF… (a file dialog, then the page as a PDF through Qt's PDF writer). Both put
+// the same page as the quick print, at the same 600 device units per inch; every
+// PDF, exported or printed to file, is written whole or not at all.
 
 #include "Unit3/SummaryTexts.h"
 
@@ -47,16 +48,18 @@ std::unique_ptr<QFileDialog> makePdfFileDialog(QWidget* parent);
 QPageLayout reportPdfLayout();
 
 // File > Print…: the print dialog, then the report on the printer or into the PDF
-// file chosen there. Nothing happens when the dialog is cancelled. Throws PrintError
-// when the job fails, as the quick print does.
+// file chosen there (written as writeReportPdf writes). Nothing happens when the
+// dialog is cancelled. Throws PrintError when the job fails, as the quick print does,
+// and FileWriteError when the file cannot be written.
 void printReportWithDialog(const SummaryTexts& values, QWidget* parent);
 
 // File > Export as PDF…: the file dialog, then writeReportPdf. Nothing happens when
 // the dialog is cancelled.
 void exportReportAsPdf(const SummaryTexts& values, QWidget* parent);
 
-// The report as a one-page PDF at `path`, on the page of reportPdfLayout(). Throws
-// PrintError when the file cannot be written.
+// The report as a one-page PDF at `path`, on the page of reportPdfLayout(), written
+// whole or not at all (SafeFile): a failure leaves an old file of that name byte for
+// byte. Throws FileWriteError naming the file and the system's reason.
 void writeReportPdf(const SummaryTexts& values, const QString& path);
 
 } // namespace pelmora

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFontDatabase>
 
+#include <csignal>
 #include <iostream>
 
 namespace {
@@ -39,6 +40,9 @@ public:
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Under a file size limit a write past it fails with EFBIG, which every save reports,
+    // instead of SIGXFSZ ending the program before a careful save can act.
+    std::signal(SIGXFSZ, SIG_IGN);
     // --help, --version and a missing display are settled before Qt looks for a display.
     if (const auto status = pelmora::app::settleCommandLine(argc, argv, std::cout, std::cerr))
         return *status;

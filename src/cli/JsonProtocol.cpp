@@ -128,6 +128,12 @@ std::string runRequest(const Request& request, LoanFigures& figures, char decima
                      decimalSeparator);
     std::optional<std::string> error;
     try {
+        // Naming the mode is choosing it in the window: its output field, the totals and
+        // the grid are emptied first, so a quantity the calculation cannot find is
+        // answered with an empty field (and the rate search's notice), never with the
+        // start text or a request's own text standing as if it were the result.
+        if (request.modeChosen)
+            model.switchMode();
         switch (request.op) {
         case Operation::calculate:
             model.calculate();
@@ -157,7 +163,8 @@ void runJsonLines(std::istream& in, std::ostream& out, char decimalSeparator,
                   std::optional<TimeLimit> timeLimit) {
     LoanFigures figures;
     std::string line;
-    while (std::getline(in, line)) {
+    // Once a response cannot be written, nothing more is read: the run ends with the error.
+    while (out && std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         std::string response;
@@ -168,8 +175,8 @@ void runJsonLines(std::istream& in, std::ostream& out, char decimalSeparator,
             else if (!timeLimit)
                 response = runRequest(std::get<Request>(parsed), figures, decimalSeparator);
             else
-                response = runLimited(std::get<Request>(parsed), figures, decimalSeparator,
-                                      *timeLimit);
+                response =
+                    runLimited(std::get<Request>(parsed), figures, decimalSeparator, *timeLimit);
         } catch (const std::exception& failure) {
             // Not a calculation error but a fault of this program; the run goes on so
             // that a script driving it is not left waiting.

@@ -201,6 +201,7 @@ Request parse(std::string_view line) {
             request.op = parseOp(value);
         } else if (key == "mode") {
             request.mode = parseMode(value);
+            request.modeChosen = true;
         } else if (key == "include_taxes") {
             expect(value.is_boolean(), key, value, "true or false");
             request.includeTaxes = value.get<bool>();

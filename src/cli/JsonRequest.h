@@ -35,6 +35,7 @@ struct FigureSetting {
 struct Request {
     Operation op = Operation::calculate;
     ComputeMode mode = ComputeMode::Payment;
+    bool modeChosen = false; // the request names its mode: the mode switch runs first
     bool includeTaxes = false;
     std::vector<std::pair<std::string, std::string>> fields; // name, text; in request order
     std::vector<Pick> picks;

@@ -54,12 +54,15 @@ Calculate does in the main window, and prints the thirteen figures of the summar
 Numbers are texts as the window's fields hold them: no thousands separator, the
 decimal separator as above. Notices and errors go to standard error, each message
 beginning with "pelmora-calc: ". Exit status: 0 done (also after a notice), 1 the
-calculation stopped with an error, 2 bad options.
+calculation stopped with an error, 2 bad options. Output that cannot be written in
+full (a full disk, a file size limit) ends with "pelmora-calc: write error: <reason>"
+and exit status 1; a reader that closes the pipe ends the run quietly.
 
 JSON Lines (--json): one request object per line, one response object per line,
 flushed after each. The calculation state carries over from request to request.
   Request:  op "calculate" (default), "panel" or "table"; mode 0..3 or a mode name
-            (default 0); include_taxes (default false); fields {name: text} over the
+            (default 0; naming it first empties its output field, tap, ip, tot and
+            the grid, as choosing the mode in the window does); include_taxes (default false); fields {name: text} over the
             start texts (loan, pmt, per, rat, frek, tap, ip, tot, Edit1..Edit4);
             picks [{"axis": "x"|"y", "index": N}] (panel only); grid 6 rows of 6
             texts and figures {name: number} (table only).

@@ -342,7 +342,7 @@ void writeScheduleTable(std::ostream& out, const ScheduleInputs& in, const Sched
     for (const ScheduleRow& row : s.rows) {
         const auto texts = scheduleRowTexts(row);
         std::vector<std::string>& line = cells.emplace_back(texts.begin(), texts.end());
-        for (std::size_t c = 2; c <= 7; ++c)
+        for (std::size_t c = 2; c <= kScheduleRateColumn; ++c)
             line[c] = withSeparator(line[c], separator);
         if (s.showsDays)
             line.insert(line.begin() + 2, std::to_string(row.days));
@@ -381,6 +381,8 @@ int runScheduleCommand(const CalculationOptions& calculation, const ScheduleOpti
     try {
         const ScheduleInputs inputs = scheduleInputsFrom(fields, options.texts, separator);
         const Schedule schedule = computeSchedule(inputs);
+        if (const auto notice = calendarNotice(inputs))
+            err << "pelmora-calc: " << *notice << '\n' << std::flush;
         switch (options.format) {
         case ScheduleFormat::table:
             writeScheduleTable(out, inputs, schedule, separator);

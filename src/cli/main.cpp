@@ -1,17 +1,19 @@
 // pelmora-calc: Pelmora's loan calculation without a window, for scripting and for
 // checking results. Run with --help for the options and the JSON Lines protocol.
+#include "CheckedOutput.h"
 #include "DecimalSeparator.h"
 #include "HumanForm.h"
 #include "JsonProtocol.h"
 #include "Options.h"
 #include "ScheduleCommand.h"
 
+#include <csignal>
 #include <iostream>
 
-int main(int argc, char** argv) {
-    using namespace pelmora::cli;
-    std::ios::sync_with_stdio(false);
+namespace {
 
+int run(int argc, char** argv) {
+    using namespace pelmora::cli;
     Options options;
     try {
         options = parseOptions(argc, argv);
@@ -53,4 +55,17 @@ int main(int argc, char** argv) {
         std::cerr << "pelmora-calc: " << options.timeLimit->stoppedMessage() << '\n';
         return 1;
     }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Under a file size limit a write past it then fails with EFBIG, which is reported
+    // like any other write error, instead of the signal ending the program silently.
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::ios::sync_with_stdio(false);
+    // Every write to standard output is checked, and the final flush too: a full disk
+    // ends the run with a message and status 1, never 0 over a cut file.
+    pelmora::cli::CheckedStandardOutput output;
+    return output.finish(run(argc, argv), std::cerr);
 }

@@ -1,6 +1,7 @@
 #include "Schedule.h"
 
 #include "Frequencies.h"
+#include "ScheduleTerms.h"
 
 #include <algorithm>
 #include <cmath>
@@ -93,11 +94,55 @@ bool stepStaysInRange(year_month_day start, int paymentsPerYear, int periods) {
 
 // ---- The schedule ------------------------------------------------------------------
 
+// The interest terms of an annual rate: its period rate at the schedule's compounding.
+// The calendar's part of the interest terms: the day count, and under Periodic the share
+// of the period rate that an odd first period costs.
+InterestTerms withCalendar(InterestTerms terms, const ScheduleInputs& in) {
+    terms.dayCount = in.dayCount;
+    if (in.firstPayment && in.dayCount == DayCount::Periodic) {
+        terms.oddPeriodEnd = in.firstPayment;
+        terms.oddPeriodShare = oddPeriodShare(in.loanDate, *in.firstPayment, in.paymentsPerYear);
+    }
+    return terms;
+}
+
+InterestTerms termsFor(const ScheduleInputs& in, DecimalRate annual) {
+    // An unknown compounding is refused by the checks; until then it reads as none. A day
+    // count charges the annual rate by the dates, so compounding does not apply: the
+    // level payment is then the plain loan's.
+    const bool known =
+        std::find(std::begin(kCompoundingFrequencies), std::end(kCompoundingFrequencies),
+                  in.compoundingPerYear) != std::end(kCompoundingFrequencies);
+    const int compounding =
+        known && in.dayCount == DayCount::Periodic ? in.compoundingPerYear : in.paymentsPerYear;
+    InterestTerms terms;
+    terms.annualRate = annual;
+    terms.periodRate = compoundedPeriodRate(annual, compounding, in.paymentsPerYear);
+    terms.rounding = in.rounding;
+    return withCalendar(terms, in);
+}
+
+struct RateStep {
+    int payment; // the first payment it charges
+    InterestTerms terms;
+};
+
 struct Plan {
     const ScheduleInputs& inputs;
-    InterestTerms terms;
-    Money payment;
+    InterestTerms terms;         // the loan's own rate
+    std::vector<RateStep> steps; // the rate changes, by payment
+    Money payment;               // the regular payment: given, or the level payment
+    bool paymentIsLevel;         // computed (a level payment must reduce the balance)
+    std::optional<Money> raisedFrom;
     bool balloonPossible; // the payment is below the level payment
+};
+
+// What a run found besides its rows.
+struct RunResult {
+    Money regularPayment = 0; // the first regular payment after any interest-only ones
+    std::optional<Money> raisedFrom;
+    int firstNegativeAmortization = 0;
+    Money lastRegularPayment = 0;
 };
 
 Money recurringExtraAt(const RecurringExtra& extra, int number, int payments) {
@@ -107,12 +152,61 @@ Money recurringExtraAt(const RecurringExtra& extra, int number, int payments) {
     return number <= to ? extra.amount : 0;
 }
 
+struct Level {
+    Money payment = 0;
+    std::optional<Money> raisedFrom; // the rounded annuity payment, when it was raised
+};
+
+// The level payment that repays `balance` over `payments` payments at the terms, one
+// period apart (with `begin` the first one is due at once and bears no interest).
+// A level payment must reduce the balance in every period but the last: the rounded
+// annuity payment can fall short of that (at a high rate and many payments it can be
+// below, or equal to, the interest of the first interest-bearing period), and then the
+// smallest cent above it that does is used. The interest is largest in that first period
+// and falls with the balance, so beating it there is enough; and whether a payment beats
+// it is monotone in the payment, so the smallest such cent is found by bisection.
+Level levelFor(Money balance, const InterestTerms& terms, int payments, bool begin) {
+    const auto annuity = annuityPayment(balance, terms.periodRate, payments, begin, terms.rounding);
+    if (!annuity)
+        throw ScheduleError(ScheduleField::Schedule, -1,
+                            "The payment that repays this loan is too large to hold in cents");
+    Level level{*annuity, std::nullopt};
+    if (payments <= 1 || terms.periodRate.isZero())
+        return level;
+    const auto reduces = [&](Money payment) {
+        const Money owed = begin ? balance - std::min(payment, balance) : balance;
+        return payment > interestOn(owed, terms.periodRate, terms.rounding);
+    };
+    if (reduces(level.payment))
+        return level;
+    Money low = level.payment; // does not reduce the balance
+    Money high = addMoney(interestOn(balance, terms.periodRate, terms.rounding), 1); // does
+    while (high - low > 1) {
+        const Money middle = low + (high - low) / 2;
+        (reduces(middle) ? high : low) = middle;
+    }
+    level.raisedFrom = level.payment;
+    level.payment = high;
+    return level;
+}
+
+[[noreturn]] void neverRepaid(const std::string& why) {
+    throw ScheduleError(ScheduleField::AfterRateChange, -1,
+                        "With the payment kept after a rate change, the loan is never repaid: " +
+                            why);
+}
+
 // Runs the payments and hands each row to `take`. With withExtras false the extras are
 // left out (the comparison schedule, of which only the balances are kept: a second vector
-// of full rows would double the memory a long schedule touches).
-template <typename TakeRow> void runPayments(const Plan& plan, bool withExtras, TakeRow take) {
+// of full rows would double the memory a long schedule touches), and so are the recasts
+// they would cause.
+template <typename TakeRow> RunResult runPayments(const Plan& plan, bool withExtras, TakeRow take) {
     const ScheduleInputs& in = plan.inputs;
     const int payments = in.payments;
+    const bool begin = in.timing == PaymentTiming::Begin;
+    const bool equalPrincipal = in.repayment == Repayment::EqualPrincipal;
+    const int interestOnly = in.interestOnly;
+    const bool recasts = withExtras && in.extraEffect == ExtraEffect::Payment;
     std::vector<Money> lumpAt;
     if (withExtras && !in.lumps.empty()) {
         lumpAt.assign(static_cast<std::size_t>(payments) + 1, 0);
@@ -120,54 +214,168 @@ template <typename TakeRow> void runPayments(const Plan& plan, bool withExtras, 
             lumpAt[lump.paymentNumber] = addMoney(lumpAt[lump.paymentNumber], lump.amount);
     }
 
+    int lastExtraAt = 0; // the last payment that carries an extra
+    if (withExtras) {
+        if (in.extra.amount > 0)
+            lastExtraAt = in.extra.to == 0 ? payments : in.extra.to;
+        for (const LumpSum& lump : in.lumps)
+            lastExtraAt = std::max(lastExtraAt, lump.paymentNumber);
+    }
+
+    RunResult result;
+    result.raisedFrom = plan.raisedFrom;
+    Money payment = plan.payment;
+    bool paymentIsLevel = plan.paymentIsLevel;
+    // Equal principal: loan / n in whole cents, rounded down; the last payment takes the rest.
+    Money part = in.loan / payments;
+    const InterestTerms* terms = &plan.terms;
+    std::size_t nextStep = 0;
+    // Once a change has applied under AfterRateChange::Term, payment n no longer has to
+    // clear the balance: the loan runs until a payment covers what is owed.
+    bool runsOn = false;
+
+    const auto relevel = [&](Money balance, const InterestTerms& at, int left) {
+        Level level = levelFor(balance, at, left, false);
+        if (level.raisedFrom && !result.raisedFrom)
+            result.raisedFrom = level.raisedFrom;
+        paymentIsLevel = true;
+        return level.payment;
+    };
+
     Money balance = in.loan;
     Money interestSoFar = 0;
     year_month_day periodStart = in.loanDate;
-    for (int number = 1; number <= payments && balance > 0; ++number) {
-        ScheduleRow row;
-        row.number = number;
-        row.date = schedulePaymentDate(in, number);
-        row.days = static_cast<int>(periodDays(in.dayCount, periodStart, row.date));
-        // With beginning timing the first payment falls on the loan date: no interest yet.
-        row.interest = (in.timing == PaymentTiming::Begin && number == 1)
-                           ? 0
-                           : periodInterest(balance, plan.terms, periodStart, row.date);
-        periodStart = row.date;
-        const Money due = addMoney(balance, row.interest);
-        if (number == payments || plan.payment >= due) {
-            // The last payment, or one that covers all that is owed: the balance plus its
-            // interest, which leaves exactly 0.00.
-            row.payment = due;
-            row.principal = balance;
-            balance = 0;
-            row.isBalloon = number == payments && plan.balloonPossible && due > plan.payment;
-        } else {
-            row.payment = plan.payment;
-            // The interest never grows (the balance only falls and the rounding of the
-            // product keeps its order), so the check of the first period's interest
-            // keeps every principal part at 0 or more.
-            row.principal = plan.payment - row.interest;
-            balance -= row.principal;
-            if (withExtras) {
+    try {
+        for (int number = 1; balance > 0; ++number) {
+            if (number > kMaxSchedulePayments)
+                neverRepaid("it would take more than " + std::to_string(kMaxSchedulePayments) +
+                            " payments");
+            if (number > payments &&
+                !(in.firstPayment
+                      ? stepStaysInRange(*in.firstPayment, in.paymentsPerYear, number - 1)
+                      : stepStaysInRange(in.loanDate, in.paymentsPerYear,
+                                         begin ? number - 1 : number)))
+                neverRepaid("the payments would run past 9999-12-31");
+
+            // The rate changes that apply from this payment; the regular payment follows the
+            // rule. While interest-only payments last, and at the first payment after them,
+            // the level payment computed then already takes the rate in force.
+            bool changed = false;
+            while (nextStep < plan.steps.size() && plan.steps[nextStep].payment == number) {
+                terms = &plan.steps[nextStep].terms;
+                ++nextStep;
+                changed = true;
+            }
+            if (interestOnly > 0 && number == interestOnly + 1) {
+                if (equalPrincipal)
+                    part = balance / (payments - interestOnly);
+                else
+                    payment = relevel(balance, *terms, payments - interestOnly);
+            } else if (changed && !equalPrincipal && number > interestOnly + 1) {
+                if (in.afterRateChange == AfterRateChange::Payment)
+                    payment = relevel(balance, *terms, payments - number + 1);
+                else
+                    runsOn = true;
+            }
+
+            ScheduleRow row;
+            row.number = number;
+            row.date = schedulePaymentDate(in, number);
+            row.days = static_cast<int>(periodDays(in.dayCount, periodStart, row.date));
+            row.rate = terms->annualRate;
+            // With beginning timing the first payment falls on the loan date: no interest yet.
+            row.interest =
+                (begin && number == 1) ? 0 : periodInterest(balance, *terms, periodStart, row.date);
+            periodStart = row.date;
+            const Money due = addMoney(balance, row.interest);
+            const bool clears = number >= payments && !runsOn;
+            bool regular = true; // a regular payment, not one that clears the balance
+            if (number <= interestOnly) {
+                row.payment = row.interest; // principal 0.00
+            } else if (equalPrincipal) {
+                row.principal = clears || balance <= part ? balance : part;
+                row.payment = addMoney(row.principal, row.interest);
+                regular = row.principal != balance;
+            } else if (clears || payment >= due) {
+                // The last payment, or one that covers all that is owed: the balance plus its
+                // interest, which leaves exactly 0.00.
+                row.payment = due;
+                row.principal = balance;
+                row.isBalloon = number == payments && plan.balloonPossible && due > payment;
+                regular = false;
+            } else {
+                row.payment = payment;
+                row.principal = payment - row.interest;
+                if (row.principal < 0) {
+                    row.isNegativeAmortization = true;
+                    if (result.firstNegativeAmortization == 0)
+                        result.firstNegativeAmortization = number;
+                }
+                // A level payment reduces the balance in every period but the last: levelFor
+                // makes it beat the largest interest it will meet at its rate. By the
+                // calendar a long period (a 31-day month, an odd first period) can cost more
+                // than the level payment of a long loan: that row is negative amortization.
+                if (paymentIsLevel && !runsOn && row.principal <= 0 && !calendarInputsGiven(in))
+                    throw ScheduleError(ScheduleField::Schedule, -1,
+                                        "Internal error: the level payment does not reduce the "
+                                        "balance at payment " +
+                                            std::to_string(number));
+            }
+            if (result.regularPayment == 0 && number > interestOnly)
+                result.regularPayment = equalPrincipal ? row.payment : payment;
+            balance = addMoney(balance, -row.principal);
+
+            if (withExtras && regular && balance > 0 && number <= payments) {
                 Money wanted = recurringExtraAt(in.extra, number, payments);
                 if (!lumpAt.empty())
                     wanted = addMoney(wanted, lumpAt[number]);
                 row.extra = std::min(wanted, balance); // never more than is still owed
                 balance -= row.extra;
+                // A recast: the payments left repay the rest, at the rate of the next payment.
+                if (recasts && row.extra > 0 && balance > 0 && number < payments &&
+                    number > interestOnly) {
+                    const InterestTerms& next =
+                        nextStep < plan.steps.size() && plan.steps[nextStep].payment == number + 1
+                            ? plan.steps[nextStep].terms
+                            : *terms;
+                    if (equalPrincipal)
+                        part = balance / (payments - number);
+                    else
+                        payment = relevel(balance, next, payments - number);
+                }
             }
+            // Once the last change has applied and no extra is to come, the rate stays: a
+            // payment that does not reduce the balance then never will.
+            if (runsOn && nextStep == plan.steps.size() && number >= lastExtraAt && balance > 0 &&
+                row.principal + row.extra <= 0)
+                neverRepaid("the payment " + formatMoney(payment) +
+                            " does not cover the interest " + formatMoney(row.interest) +
+                            " at the rate of " + formatDecimalRate(row.rate) + " %");
+
+            row.balance = balance;
+            interestSoFar = addMoney(interestSoFar, row.interest);
+            row.interestSoFar = interestSoFar;
+            take(row);
         }
-        row.balance = balance;
-        interestSoFar = addMoney(interestSoFar, row.interest);
-        row.interestSoFar = interestSoFar;
-        take(row);
+    } catch (const ScheduleError& error) {
+        // A kept payment below the interest lets the balance grow until it leaves the cents.
+        if (runsOn && error.field() == ScheduleField::Schedule)
+            neverRepaid("the balance grows beyond what cents can hold");
+        throw;
     }
+    result.lastRegularPayment = equalPrincipal ? part : payment;
+    return result;
 }
 
-void addYearsAndTotals(Schedule& schedule, const Plan& plan) {
+void addYearsAndTotals(Schedule& schedule, const Plan& plan, const RunResult& run) {
     ScheduleTotals& totals = schedule.totals;
-    totals.regularPayment = plan.payment;
+    totals.regularPayment = run.regularPayment;
     totals.paymentsScheduled = plan.inputs.payments;
     totals.paymentsMade = static_cast<int>(schedule.rows.size());
+    totals.levelPaymentRaisedFrom = run.raisedFrom;
+    totals.firstNegativeAmortization = run.firstNegativeAmortization;
+    if (plan.inputs.extraEffect == ExtraEffect::Payment)
+        totals.lastRegularPayment = run.lastRegularPayment;
     for (const ScheduleRow& row : schedule.rows) {
         const Money paid = addMoney(row.payment, row.extra);
         totals.totalPaid = addMoney(totals.totalPaid, paid);
@@ -202,26 +410,6 @@ std::string paymentText(int number) {
     return std::to_string(number);
 }
 
-// The calendar's part of the interest terms: the day count, and under Periodic the share
-// of the period rate that an odd first period costs.
-InterestTerms withCalendar(InterestTerms terms, const ScheduleInputs& in) {
-    terms.dayCount = in.dayCount;
-    if (in.firstPayment && in.dayCount == DayCount::Periodic) {
-        terms.oddPeriodEnd = in.firstPayment;
-        terms.oddPeriodShare = oddPeriodShare(in.loanDate, *in.firstPayment, in.paymentsPerYear);
-    }
-    return terms;
-}
-
-// The terms of every period's interest: the rate, the rounding and the calendar.
-InterestTerms scheduleInterestTerms(const ScheduleInputs& in, const PeriodRate& periodRate) {
-    InterestTerms terms;
-    terms.annualRate = in.annualRate;
-    terms.periodRate = periodRate;
-    terms.rounding = in.rounding;
-    return withCalendar(terms, in);
-}
-
 // The period whose interest on `balance` is the largest (the first such), by the calendar.
 struct LongestPeriod {
     int number = 0;
@@ -245,14 +433,24 @@ LongestPeriod longestPeriod(const ScheduleInputs& in, const InterestTerms& terms
     return longest;
 }
 
-// Computes the level payment of valid inputs (the checks before it have passed).
-Money levelPaymentOf(const ScheduleInputs& in, const PeriodRate& rate) {
-    const auto payment =
-        annuityPayment(in.loan, rate, in.payments, in.timing == PaymentTiming::Begin, in.rounding);
-    if (!payment)
-        throw ScheduleError(ScheduleField::Schedule, -1,
-                            "The payment that repays this loan is too large to hold in cents");
-    return *payment;
+// The plan of valid inputs (the checks before it have passed): the rates in force and the
+// regular payment.
+Plan planOf(const ScheduleInputs& in) {
+    Plan plan{in, termsFor(in, in.annualRate), {}, 0, false, std::nullopt, false};
+    for (const ResolvedRateChange& change : resolveRateChanges(in))
+        plan.steps.push_back({change.payment, termsFor(in, change.rate)});
+    const Level level =
+        levelFor(in.loan, plan.terms, in.payments, in.timing == PaymentTiming::Begin);
+    plan.payment = in.payment.value_or(level.payment);
+    plan.paymentIsLevel = !in.payment && in.repayment == Repayment::Level;
+    if (plan.paymentIsLevel && in.interestOnly == 0)
+        plan.raisedFrom = level.raisedFrom;
+    // A last payment larger than the others is a balloon only when the payment is below
+    // the level payment: at the level payment (or above) the last row merely takes up the
+    // rounding of the payment and of every interest to the cent, which can be a dollar or
+    // two on a long loan but is no shortfall of the payment.
+    plan.balloonPossible = plan.payment < level.payment;
+    return plan;
 }
 
 } // namespace
@@ -263,8 +461,17 @@ bool calendarInputsGiven(const ScheduleInputs& inputs) {
     return inputs.dayCount != DayCount::Periodic || inputs.firstPayment.has_value();
 }
 
+std::optional<std::string> calendarNotice(const ScheduleInputs& inputs) {
+    if (inputs.dayCount == DayCount::Periodic || inputs.compoundingPerYear == 0 ||
+        inputs.compoundingPerYear == inputs.paymentsPerYear)
+        return std::nullopt;
+    return std::string("The day count ") + dayCountName(inputs.dayCount) +
+           " charges the annual rate by the days, so the compounding " +
+           std::to_string(inputs.compoundingPerYear) + " times a year does not apply";
+}
+
 PeriodRate schedulePeriodRate(const ScheduleInputs& inputs) {
-    return simplePeriodRate(inputs.annualRate, inputs.paymentsPerYear);
+    return termsFor(inputs, inputs.annualRate).periodRate;
 }
 
 // The calendar of the payments, always counted from the loan date itself:
@@ -342,6 +549,7 @@ std::vector<ScheduleProblem> checkSchedule(const ScheduleInputs& in) {
         refuse(ScheduleField::Payment, "The payment must be more than 0.00");
 
     bool loanDateOk = false;
+    const std::size_t problemsBeforeDate = problems.size();
     if (!in.loanDate.ok())
         refuse(ScheduleField::LoanDate, "The loan date does not exist");
     else if (in.loanDate.year() < year{1} || in.loanDate.year() > year{kLastYear})
@@ -417,6 +625,11 @@ std::vector<ScheduleProblem> checkSchedule(const ScheduleInputs& in) {
                    index);
     }
 
+    const bool dateOk = std::none_of(
+        problems.begin() + static_cast<std::ptrdiff_t>(problemsBeforeDate), problems.end(),
+        [](const ScheduleProblem& problem) { return problem.field == ScheduleField::LoanDate; });
+    checkLoanTerms(in, frequencyOk && paymentsOk && dateOk, problems);
+
     // The payment must cover the first period's interest, or the balance would never
     // fall. Checked only when the figures it needs are sound.
     if (loanOk && rateOk && frequencyOk && paymentsOk && paymentGiven && paymentOk) {
@@ -439,7 +652,7 @@ std::vector<ScheduleProblem> checkSchedule(const ScheduleInputs& in) {
                     // whole balance bounds every period's, so covering it keeps every
                     // principal part at 0 or more.
                     const LongestPeriod longest =
-                        longestPeriod(in, scheduleInterestTerms(in, rate), owed);
+                        longestPeriod(in, termsFor(in, in.annualRate), owed);
                     if (*in.payment < longest.interest)
                         refuse(ScheduleField::Payment,
                                "The payment " + formatMoney(*in.payment) +
@@ -458,6 +671,25 @@ std::vector<ScheduleProblem> checkSchedule(const ScheduleInputs& in) {
             refuse(ScheduleField::Rate, error.what());
         }
     }
+
+    // A level payment that rounds to 0.00 (a loan of a few cents over more payments) is
+    // refused as a given 0.00 is; so is an equal-principal part of 0.00.
+    if (loanOk && rateOk && frequencyOk && paymentsOk && !paymentGiven) {
+        if (in.repayment == Repayment::EqualPrincipal) {
+            if (in.loan / in.payments == 0)
+                refuse(ScheduleField::Payment, "The payment must be more than 0.00: the loan " +
+                                                   formatMoney(in.loan) +
+                                                   " is less than a cent for each of " +
+                                                   paymentText(in.payments) + " payments");
+        } else {
+            const auto level = annuityPayment(in.loan, schedulePeriodRate(in), in.payments,
+                                              in.timing == PaymentTiming::Begin, in.rounding);
+            if (level && *level == 0)
+                refuse(ScheduleField::Payment,
+                       "The payment must be more than 0.00: the level payment of this loan "
+                       "rounds to 0.00");
+        }
+    }
     return problems;
 }
 
@@ -466,10 +698,16 @@ Money levelPayment(const ScheduleInputs& inputs) {
     plain.payment.reset();
     plain.extra = RecurringExtra{};
     plain.lumps.clear();
-    const std::vector<ScheduleProblem> problems = checkSchedule(plain);
-    if (!problems.empty())
-        throw ScheduleError(problems.front());
-    return levelPaymentOf(plain, schedulePeriodRate(plain));
+    plain.rateChanges.clear();
+    plain.interestOnly = 0;
+    plain.repayment = Repayment::Level;
+    // A level payment of 0.00 is the answer here; only a schedule refuses it.
+    for (const ScheduleProblem& problem : checkSchedule(plain))
+        if (problem.field != ScheduleField::Payment)
+            throw ScheduleError(problem);
+    return levelFor(plain.loan, termsFor(plain, plain.annualRate), plain.payments,
+                    plain.timing == PaymentTiming::Begin)
+        .payment;
 }
 
 Schedule computeSchedule(const ScheduleInputs& inputs) {
@@ -477,21 +715,19 @@ Schedule computeSchedule(const ScheduleInputs& inputs) {
     if (!problems.empty())
         throw ScheduleError(problems.front());
 
-    const PeriodRate periodRate = schedulePeriodRate(inputs);
-    const Money level = levelPaymentOf(inputs, periodRate);
-    const Money payment = inputs.payment.value_or(level);
-    // A last payment larger than the others is a balloon only when the payment is below
-    // the level payment: at the level payment (or above) the last row merely takes up the
-    // rounding of the payment and of every interest to the cent, which can be a dollar or
-    // two on a long loan but is no shortfall of the payment.
-    const Plan plan{inputs, scheduleInterestTerms(inputs, periodRate), payment, payment < level};
-
+    const Plan plan = planOf(inputs);
     Schedule schedule;
-    schedule.periodRate = periodRate.toDouble();
+    schedule.periodRate = plan.terms.periodRate.toDouble();
+    for (const RateStep& step : plan.steps) {
+        schedule.rateChangePayments.push_back(step.payment);
+        schedule.rateVaries =
+            schedule.rateVaries || !sameRate(step.terms.annualRate, inputs.annualRate);
+    }
     schedule.showsDays = calendarInputsGiven(inputs);
     schedule.rows.reserve(static_cast<std::size_t>(inputs.payments));
-    runPayments(plan, true, [&](const ScheduleRow& row) { schedule.rows.push_back(row); });
-    addYearsAndTotals(schedule, plan);
+    const RunResult run =
+        runPayments(plan, true, [&](const ScheduleRow& row) { schedule.rows.push_back(row); });
+    addYearsAndTotals(schedule, plan, run);
 
     if (hasAnyExtra(inputs)) {
         ScheduleTotals& totals = schedule.totals;

@@ -44,6 +44,32 @@ struct LumpSum {
     Money amount = 0;
 };
 
+// A change of the annual rate: from payment `fromPayment` (2 or more), or, when
+// `fromDate` is given, from the first payment whose date is on or after it. The new rate
+// charges the interest of that payment's period and of every later one.
+struct RateChange {
+    int fromPayment = 0; // used when fromDate is none
+    std::optional<std::chrono::year_month_day> fromDate;
+    DecimalRate rate;
+};
+
+// What a rate change does to the regular payment.
+enum class AfterRateChange {
+    Payment, // recomputed: the payment that repays the balance over the payments left
+    Term,    // kept: the loan runs until a payment covers what is owed
+};
+
+// What an extra payment does.
+enum class ExtraEffect {
+    Term,    // the payment stays; the loan ends earlier
+    Payment, // the payment is recomputed over the payments left (a recast); the end stays
+};
+
+enum class Repayment {
+    Level,          // equal payments of interest and principal (an annuity)
+    EqualPrincipal, // the same principal every period, plus that period's interest
+};
+
 struct ScheduleInputs {
     Money loan = 0;
     DecimalRate annualRate;   // as typed, exactly: {65, 1} for 6.5 %
@@ -65,11 +91,27 @@ struct ScheduleInputs {
     std::optional<std::chrono::year_month_day> firstPayment;
     // How each period's interest and the level payment are rounded to the cent.
     RoundingRule rounding = RoundingRule::HalfAway;
+
+    // Loan terms beyond the textbook loan; the defaults give the plain schedule.
+    std::vector<RateChange> rateChanges; // any order
+    AfterRateChange afterRateChange = AfterRateChange::Payment;
+    int compoundingPerYear = 0; // 0: the payment frequency; else one of kCompoundingFrequencies
+    int interestOnly = 0;       // payments 1 to this one pay the interest only
+    ExtraEffect extraEffect = ExtraEffect::Term;
+    Repayment repayment = Repayment::Level;
 };
 
 // Whether a day count or a first payment date was given: the rows then show their days
 // and the outputs their calendar inputs.
 bool calendarInputsGiven(const ScheduleInputs& inputs);
+
+// When a day count other than periodic meets a compounding other than the payment
+// frequency, the day count charges the annual rate by the dates and the compounding does
+// not apply: the notice that says so (a window shows it beside the fields, pelmora-calc on
+// standard error); none otherwise.
+std::optional<std::string> calendarNotice(const ScheduleInputs& inputs);
+// The compounding frequencies a rate may be quoted with.
+inline constexpr int kCompoundingFrequencies[] = {1, 2, 4, 12, 24, 26, 52, 360, 365};
 
 struct ScheduleRow {
     int number = 0; // 1-based payment number
@@ -85,6 +127,9 @@ struct ScheduleRow {
     // calendar days from the previous payment (the loan date for the first); 0 for a
     // payment on the loan date.
     int days = 0;
+    DecimalRate rate; // the annual rate in force for this payment, as typed
+    // The payment is below the interest: the principal is negative and the balance grows.
+    bool isNegativeAmortization = false;
 
     Money totalPaid() const { return payment + extra; }
 };
@@ -116,6 +161,12 @@ struct ScheduleTotals {
     int paymentsWithoutExtras = 0;
     Money interestSaved = 0;
     int paymentsSaved = 0;
+    // The rounded level payment that did not reduce the balance in every period and was
+    // raised to the smallest cent that does; none when it needed no raise.
+    std::optional<Money> levelPaymentRaisedFrom;
+    int firstNegativeAmortization = 0; // the first such payment's number; 0: none
+    // The regular payment in force at the end, after every recast; with ExtraEffect::Payment.
+    std::optional<Money> lastRegularPayment;
 };
 
 struct Schedule {
@@ -130,6 +181,10 @@ struct Schedule {
     // A day count or a first payment date was given: the rows' days are shown (the CSV's
     // Days column); without them the outputs stay as they were before the calendar.
     bool showsDays = false;
+    // The payments from which a rate change applies, in order (for the chart's marks).
+    std::vector<int> rateChangePayments;
+    // Whether the rate differs between rows (a change to another rate took effect).
+    bool rateVaries = false;
 };
 
 // Which input a problem is about, so a window can show the message beside its field.
@@ -144,15 +199,21 @@ enum class ScheduleField {
     ExtraAmount,
     ExtraFrom,
     ExtraTo,
-    Lump, // ScheduleProblem::index says which one
+    Lump,       // ScheduleProblem::index says which one
+    Schedule,   // the schedule as a whole (an amount that outgrows the cents)
+    RateChange, // ScheduleProblem::index: the position in ScheduleInputs::rateChanges
+    AfterRateChange,
+    Compounding,
+    InterestOnly,
+    ExtraEffect,
+    Repayment,
     DayCount,
     FirstPayment,
-    Schedule, // the schedule as a whole (an amount that outgrows the cents)
 };
 
 struct ScheduleProblem {
     ScheduleField field;
-    int index = -1; // position in ScheduleInputs::lumps for ScheduleField::Lump
+    int index = -1; // position in ScheduleInputs::lumps or rateChanges
     std::string message;
 };
 
@@ -214,5 +275,17 @@ std::chrono::year_month_day parseIsoDate(std::string_view text);
 
 // The texts of the timing values: "end", "begin".
 const char* timingName(PaymentTiming timing);
+
+// The texts of the terms' values, as the command line and JSON name them.
+const char* afterRateChangeName(AfterRateChange rule); // "payment", "term"
+const char* extraEffectName(ExtraEffect effect);       // "term", "payment"
+const char* repaymentName(Repayment repayment);        // "level", "equal-principal"
+std::optional<AfterRateChange> parseAfterRateChange(std::string_view text);
+std::optional<ExtraEffect> parseExtraEffect(std::string_view text);
+std::optional<Repayment> parseRepayment(std::string_view text);
+
+// Whether the inputs use any term beyond the plain schedule (rate changes, another
+// compounding, interest-only payments, recasts, equal principal).
+bool hasLoanTerms(const ScheduleInputs& inputs);
 
 } // namespace pelmora

@@ -4,11 +4,15 @@
 
 namespace pelmora {
 
-std::array<std::string, 9> scheduleRowTexts(const ScheduleRow& row) {
-    return {
-        std::to_string(row.number), formatIsoDate(row.date),        formatMoney(row.payment),
-        formatMoney(row.interest),  formatMoney(row.principal),     formatMoney(row.extra),
-        formatMoney(row.balance),   formatMoney(row.interestSoFar), row.isBalloon ? "Balloon" : ""};
+std::array<std::string, kScheduleColumnTitles.size()> scheduleRowTexts(const ScheduleRow& row) {
+    const char* note = row.isBalloon                ? "Balloon"
+                       : row.isNegativeAmortization ? "Negative amortization"
+                                                    : "";
+    return {std::to_string(row.number),  formatIsoDate(row.date),
+            formatMoney(row.payment),    formatMoney(row.interest),
+            formatMoney(row.principal),  formatMoney(row.extra),
+            formatMoney(row.balance),    formatMoney(row.interestSoFar),
+            formatDecimalRate(row.rate), note};
 }
 
 std::array<std::string, 7> scheduleYearTexts(const ScheduleYear& year) {
@@ -47,9 +51,9 @@ template <typename Texts> void appendCsvLine(std::string& out, const Texts& text
     out += "\r\n";
 }
 
-template <typename Text>
-std::array<std::string, 10> withDays(const std::array<Text, 9>& texts, std::string days) {
-    std::array<std::string, 10> line;
+template <typename Text, std::size_t N>
+std::array<std::string, N + 1> withDays(const std::array<Text, N>& texts, std::string days) {
+    std::array<std::string, N + 1> line;
     line[0] = texts[0];
     line[1] = texts[1];
     line[2] = std::move(days);

@@ -13,10 +13,14 @@ namespace pelmora {
 // the CSV file and pelmora-calc all show. Amounts through formatMoney, dates through
 // formatIsoDate.
 
-// The last column names a balloon payment ("Balloon") and is empty on other rows.
-inline constexpr std::array<const char*, 9> kScheduleColumnTitles{
+// "Rate" is the annual rate in force for the payment, as typed ("6.5"). The last column
+// names a balloon payment ("Balloon") or a payment below its interest ("Negative
+// amortization") and is empty on other rows.
+inline constexpr std::array<const char*, 10> kScheduleColumnTitles{
     "No.",   "Date",    "Payment",         "Interest", "Principal",
-    "Extra", "Balance", "Interest so far", "Note"};
+    "Extra", "Balance", "Interest so far", "Rate",     "Note"};
+inline constexpr std::size_t kScheduleRateColumn = 8;
+inline constexpr std::size_t kScheduleNoteColumn = 9;
 
 // The title of the period's days, shown after the date when Schedule::showsDays.
 inline constexpr const char* kScheduleDaysTitle = "Days";
@@ -24,7 +28,7 @@ inline constexpr const char* kScheduleDaysTitle = "Days";
 inline constexpr std::array<const char*, 7> kScheduleYearColumnTitles{
     "Year", "Payments", "Paid", "Interest", "Principal", "Extra", "Balance"};
 
-std::array<std::string, 9> scheduleRowTexts(const ScheduleRow& row);
+std::array<std::string, kScheduleColumnTitles.size()> scheduleRowTexts(const ScheduleRow& row);
 std::array<std::string, 7> scheduleYearTexts(const ScheduleYear& year);
 
 // One CSV field as RFC 4180 wants it: quoted (with inner quotes doubled) only when it

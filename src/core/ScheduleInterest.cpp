@@ -82,6 +82,8 @@ PeriodRate binaryPeriodRate(double value) {
     PeriodRate rate;
     if (!(value > 0))
         return rate;
+    if (!(value < 0x1p70))
+        interestOutgrown();
     int exponent = 0;
     const double fraction = std::frexp(value, &exponent); // value = fraction x 2^exponent
     auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));

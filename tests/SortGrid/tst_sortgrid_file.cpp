@@ -200,25 +200,30 @@ private slots:
         QCOMPARE(readBytes(existing), QByteArray("old\r\n"));
     }
 
-    // A file size limit stands in for a full disk. The grid's text is about 36,000 bytes;
-    // with a limit of 8,192 every save must fail, name the file and leave the old file
-    // exactly as it was, through the temporary file and through the in-place rewrite used
-    // when the folder takes no new file. Without a limit both ways save in full.
+    // A file size limit stands in for a full disk. The grid's text is about 36,000 bytes
+    // (1,000 a cell) or 1,900 (50 a cell, a file small enough for Qt's write buffer, which
+    // reaches the disk only at the final flush); with a limit of 8,192 or 1,024 every save
+    // must fail, name the file and the system's reason, and leave the old file exactly as
+    // it was, through the temporary file and through the in-place rewrite used when the
+    // folder takes no new file. Without a limit both ways save in full.
     void saveChecksEveryWrite_data() {
         QTest::addColumn<bool>("readOnlyFolder");
         QTest::addColumn<int>("oldSize");
         QTest::addColumn<bool>("limited");
-        QTest::newRow("temporary file, limited") << false << 100000 << true;
-        QTest::newRow("temporary file, unlimited") << false << 100000 << false;
-        QTest::newRow("in place over a longer file, limited") << true << 100000 << true;
-        QTest::newRow("in place over a shorter file, limited") << true << 300 << true;
-        QTest::newRow("in place over a longer file, unlimited") << true << 100000 << false;
-        QTest::newRow("in place over a shorter file, unlimited") << true << 300 << false;
+        QTest::addColumn<int>("cellSize");
+        QTest::newRow("temporary file, limited") << false << 100000 << true << 1000;
+        QTest::newRow("temporary file, small, limited") << false << 100000 << true << 50;
+        QTest::newRow("temporary file, unlimited") << false << 100000 << false << 1000;
+        QTest::newRow("in place over a longer file, limited") << true << 100000 << true << 1000;
+        QTest::newRow("in place over a shorter file, limited") << true << 300 << true << 1000;
+        QTest::newRow("in place over a longer file, unlimited") << true << 100000 << false << 1000;
+        QTest::newRow("in place over a shorter file, unlimited") << true << 300 << false << 1000;
     }
     void saveChecksEveryWrite() {
         QFETCH(bool, readOnlyFolder);
         QFETCH(int, oldSize);
         QFETCH(bool, limited);
+        QFETCH(int, cellSize);
         QTemporaryDir dir;
         const QString path = dir.filePath("table.txt");
         const QByteArray old = numberedLines(oldSize);
@@ -226,7 +231,7 @@ private slots:
         auto grid = makeGrid();
         for (int row = 0; row < grid->RowCount(); ++row)
             for (int col = 0; col < grid->ColCount(); ++col)
-                grid->setCells(col, row, QString(1000, QChar('a' + (row * 6 + col) % 26)));
+                grid->setCells(col, row, QString(cellSize, QChar('a' + (row * 6 + col) % 26)));
         QByteArray expected;
         for (int row = 0; row < grid->RowCount(); ++row)
             expected += rowTexts(*grid, row).join(';').toLatin1() + "\r\n";
@@ -242,20 +247,20 @@ private slots:
             }
         }
         const QString answer = saveInChild([&] { grid->SaveToFile(path, ';'); },
-                                           limited ? 8192 : RLIM_INFINITY, readOnlyFolder,
-                                           dir.path());
+                                           limited ? (cellSize > 100 ? 8192 : 1024) : RLIM_INFINITY,
+                                           readOnlyFolder, dir.path());
         ::chmod(dir.path().toLocal8Bit().constData(), 0700);
 
         if (limited) {
             QVERIFY2(answer.startsWith("error: ") && answer.contains(path), qPrintable(answer));
+            QVERIFY2(answer.endsWith(": File too large"), qPrintable(answer));
             QCOMPARE(readBytes(path), old);
         } else {
             QCOMPARE(answer, QString("saved"));
             QCOMPARE(readBytes(path), expected);
         }
         // No temporary file is left behind.
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
-                 QStringList{"table.txt"});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"table.txt"});
     }
 
     // Neither a FIFO without a writer nor a device is read: either would hold the window

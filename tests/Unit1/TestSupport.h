@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Unit1/Unit1.h"
+#include "support/Calculations.h"
 #include "support/DialogRecorder.h"
 
 #include <QAbstractButton>
@@ -56,6 +57,9 @@ protected:
         boxes.reset();
         QLocale::setDefault(QLocale::c());
     }
+
+    // Waits until the calculation a click or a key started, and what follows it, is over.
+    void settle() { QVERIFY2(waitForCalculations(*form), "the calculation did not end"); }
 
     std::unique_ptr<TForm1> form;
     std::unique_ptr<DialogRecorder> boxes;

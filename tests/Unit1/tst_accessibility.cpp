@@ -69,6 +69,7 @@ private slots:
     void tableReadAfterCalculate() {
         retype(form->per, "360");
         QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
+        settle();
         QVERIFY(form->panelVisible());
         QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(form->SortGrid1);
         QCOMPARE(grid->role(), QAccessible::Table);

@@ -1,7 +1,8 @@
 // Calculations off the user-interface thread: a long one keeps the window answering,
-// shows the busy bar and Cancel, ignores input that would start another, and stops on
-// Escape, on Cancel or when the window closes, writing nothing; one that ends gives
-// what the window always gave, with the bar as the calculation left it.
+// shows the busy bar and Cancel, ignores the window's input that would start another
+// while a message box that opens meanwhile takes its own, and stops on Escape, on
+// Cancel or when the window closes, writing nothing; one that ends gives what the
+// window always gave, with the bar as the calculation left it.
 #include "TestSupport.h"
 
 #include "SortGrid/SortGrid.h"
@@ -9,10 +10,13 @@
 #include "Unit1/RadioGroup.h"
 #include "core/Cancellation.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QToolButton>
 
 #include <functional>
@@ -33,8 +37,7 @@ struct BarState {
 };
 
 BarState barOf(const TForm1& form) {
-    return {form.ProgressBar1->minimum(), form.ProgressBar1->maximum(),
-            form.ProgressBar1->value()};
+    return {form.ProgressBar1->minimum(), form.ProgressBar1->maximum(), form.ProgressBar1->value()};
 }
 
 // Everything a calculation may write.
@@ -51,8 +54,8 @@ struct WindowState {
                fields.frek == other.fields.frek && fields.tap == other.fields.tap &&
                fields.ip == other.fields.ip && fields.tot == other.fields.tot &&
                fields.Edit3 == other.fields.Edit3 && fields.Edit4 == other.fields.Edit4 &&
-               figures == other.figures && grid == other.grid &&
-               panelShown == other.panelShown && mode == other.mode;
+               figures == other.figures && grid == other.grid && panelShown == other.panelShown &&
+               mode == other.mode;
     }
 };
 
@@ -130,6 +133,7 @@ private slots:
         QTest::mouseClick(fromPanel ? static_cast<QWidget*>(form->SpeedButton2)
                                     : static_cast<QWidget*>(form->BitBtn1),
                           Qt::LeftButton);
+        settle();
 
         QVERIFY(slowSeen);
         QVERIFY(cancelShown);
@@ -152,6 +156,7 @@ private slots:
         retype(form->pmt, "877.57");
         retype(form->per, "360");
         QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        settle();
         QCOMPARE(form->rat->text(), QString("10.0000"));
         QCOMPARE(form->StatusText->text(), QString());
     }
@@ -165,10 +170,76 @@ private slots:
             stillOpen = form->isVisible();
         });
         QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        settle();
         QVERIFY(stillOpen);
         QCOMPARE(form->StatusText->text(), QString("Calculation cancelled."));
         QVERIFY(stateOf(*form) == before);
         QTRY_VERIFY(!form->isVisible());
+    }
+
+    // A message box that opens while a long calculation runs (a notice from elsewhere in
+    // the program) is a real modal box, and a real key or click closes it: only the main
+    // window's own input is held back, and the box's Escape is not the window's.
+    void boxDuringACalculationTakesItsInput_data() {
+        QTest::addColumn<QString>("gesture");
+        QTest::newRow("Enter") << "enter";
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("click on OK") << "click";
+    }
+
+    void boxDuringACalculationTakesItsInput() {
+        QFETCH(QString, gesture);
+        boxes.reset(); // the message boxes themselves, through the seam
+        enterEndlessRateSearch(*form);
+        const WindowState before = stateOf(*form);
+        bool boxShown = false, closedByGesture = false, runningAfterBox = false;
+        QString boxText;
+        whenSlow([&] {
+            QTimer::singleShot(0, this, [&] {
+                // Runs in the box's own event loop, once the box is up.
+                QTimer::singleShot(0, this, [&] {
+                    QMessageBox* box = nullptr;
+                    for (QWidget* window : QApplication::topLevelWidgets())
+                        if (auto* shown = qobject_cast<QMessageBox*>(window);
+                            shown && shown->isVisible())
+                            box = shown;
+                    if (!box)
+                        return;
+                    boxShown = box->isVisible();
+                    boxText = box->text();
+                    if (gesture == "click")
+                        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+                    else
+                        QTest::keyClick(box->windowHandle(),
+                                        gesture == "enter" ? Qt::Key_Return : Qt::Key_Escape);
+                    closedByGesture = !box->isVisible();
+                    if (!closedByGesture)
+                        box->done(QMessageBox::Ok); // never leave the run stuck on the fault
+                });
+                dialogs().notice("The help page could not be opened.");
+                runningAfterBox = form->calculations()->busy();
+                // The window's own keys are still held back; its Escape stops the work.
+                QTest::keyClicks(form->loan, "7");
+                QTest::keyClick(form->loan, Qt::Key_Escape);
+            });
+        });
+        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        settle();
+
+        QVERIFY(boxShown);
+        QCOMPARE(boxText, QString("The help page could not be opened."));
+        QVERIFY(closedByGesture);
+        QVERIFY(runningAfterBox);
+        QCOMPARE(form->StatusText->text(), QString("Calculation cancelled."));
+        QVERIFY(stateOf(*form) == before);
+        QVERIFY(!QApplication::activeModalWidget());
+        // The window is usable: keys type, and Calculate calculates.
+        retype(form->per, "360");
+        retype(form->pmt, "877.57");
+        QCOMPARE(form->per->text(), QString("360"));
+        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        settle();
+        QCOMPARE(form->rat->text(), QString("10.0000"));
     }
 
     void slowRunGivesWhatAQuickOneGives() {
@@ -186,6 +257,7 @@ private slots:
             retype(window->pmt, "877.57");
             retype(window->per, "360");
             QTest::mouseClick(window->SpeedButton2, Qt::LeftButton);
+            QVERIFY(waitForCalculations(*window));
             QVERIFY2(window->panelVisible(), qPrintable(boxes->errors.join(' ')));
         }
         QVERIFY(stateOf(*form) == stateOf(reference));

@@ -85,14 +85,17 @@ private slots:
     void errorReportKeepsTheWindowUsable() {
         retype(form->loan, "12-");
         QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        settle();
         QCOMPARE(boxes->errors, QStringList{"'12-' is not a valid floating point value."});
         QCOMPARE(form->pmt->text(), QString());
         retype(form->rat, "0");
         retype(form->loan, "100000");
         QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        settle();
         QCOMPARE(boxes->errors.last(), QString("Invalid floating point operation."));
         retype(form->rat, "10");
         QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        settle();
         QCOMPARE(form->pmt->text(), QString("100833.33"));
         QCOMPARE(boxes->errors.size(), 2);
 
@@ -102,6 +105,7 @@ private slots:
         retype(form->Edit1, "");
         retype(form->per, "360");
         QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        settle();
         QCOMPARE(boxes->errors.last(), QString("'' is not a valid floating point value."));
         QCOMPARE(form->pmt->text(), QString("877.57"));
         QCOMPARE(form->tap->text(), QString("315925.20"));
@@ -126,6 +130,7 @@ private slots:
         QCOMPARE(form->findChildren<TForm2*>().size(), 1);
         // The main window stays usable meanwhile.
         QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        settle();
         QCOMPARE(form->pmt->text(), QString("100833.33"));
         QTest::mouseClick(about.SpeedButton1, Qt::LeftButton);
         QVERIFY(about.isHidden());
@@ -309,11 +314,13 @@ private slots:
 
         form->BitBtn1->setFocus();
         QTest::keyClick(form->BitBtn1, Qt::Key_Return);
+        settle();
         QCOMPARE(form->pmt->text(), QString("100833.33"));
 
         form->pmt->clear();
         form->BitBtn2->setFocus();
         QTest::keyClick(form->BitBtn2, Qt::Key_Enter);
+        settle();
         QCOMPARE(form->pmt->text(), QString("100833.33"));
         QVERIFY(summary.isVisible());
         QCOMPARE(summary.Edit1->text(), QString("100000"));

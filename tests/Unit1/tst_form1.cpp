@@ -127,6 +127,7 @@ private slots:
 
     void calculateOnStartValues() {
         QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        settle();
         QCOMPARE(form->pmt->text(), QString("100833.33"));
         QCOMPARE(form->tap->text(), QString("100833.33"));
         QCOMPARE(form->ip->text(), QString("833.33"));
@@ -137,6 +138,7 @@ private slots:
         // The menu item runs the same flow.
         form->pmt->clear();
         form->Calculate1->trigger();
+        settle();
         QCOMPARE(form->pmt->text(), QString("100833.33"));
     }
 
@@ -212,6 +214,7 @@ private slots:
         QLocale::setDefault(QLocale("de_DE"));
         retype(form->rat, "7.5");
         QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        settle();
         QCOMPARE(form->rat->text(), QString("7,5"));
         QCOMPARE(form->pmt->text(), QString("100625,00"));
         QVERIFY(boxes->errors.isEmpty());
@@ -242,6 +245,7 @@ private slots:
         retype(form->pmt, "0.01");
         retype(form->rat, "0.0000001");
         QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        settle();
         QCOMPARE(boxes->errors, QStringList{"Invalid floating point operation."});
     }
 
@@ -285,8 +289,8 @@ private slots:
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<bool>("notice");
         QTest::newRow("Alt+F") << int(Qt::Key_F) << int(Qt::AltModifier) << false;
-        QTest::newRow("Alt+Shift+F") << int(Qt::Key_F) << int(Qt::AltModifier | Qt::ShiftModifier)
-                                     << false;
+        QTest::newRow("Alt+Shift+F")
+            << int(Qt::Key_F) << int(Qt::AltModifier | Qt::ShiftModifier) << false;
         QTest::newRow("Alt+5") << int(Qt::Key_5) << int(Qt::AltModifier) << false;
         QTest::newRow("Meta+X") << int(Qt::Key_X) << int(Qt::MetaModifier) << false;
         QTest::newRow("Ctrl+F") << int(Qt::Key_F) << int(Qt::ControlModifier) << true;
@@ -308,6 +312,7 @@ private slots:
         QVERIFY(form->Edit1->isEnabled() && form->Edit2->isEnabled());
         retype(form->per, "360");
         QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        settle();
         QCOMPARE(form->pmt->text(), QString("877.57"));
         QCOMPARE(form->Edit3->text(), QString("83.33"));
         QCOMPARE(form->Edit4->text(), QString("83.33"));

@@ -64,22 +64,20 @@ struct Key {
 
 // Number keys weigh most, so that real calculations come about often.
 const Key kKeys[] = {
-    {Qt::Key_0, '0'},         {Qt::Key_1, '1'},        {Qt::Key_2, '2'},
-    {Qt::Key_3, '3'},         {Qt::Key_5, '5'},        {Qt::Key_7, '7'},
-    {Qt::Key_9, '9'},         {Qt::Key_Period, '.'},   {Qt::Key_Comma, ','},
-    {Qt::Key_Minus, '-'},     {Qt::Key_A, 'a'},        {Qt::Key_E, 'e'},
-    {Qt::Key_Space, ' '},     {Qt::Key_Backspace, 0},  {Qt::Key_Delete, 0},
-    {Qt::Key_Return, 0},      {Qt::Key_Enter, 0},      {Qt::Key_Tab, 0},
-    {Qt::Key_Backtab, 0},     {Qt::Key_Escape, 0},     {Qt::Key_Up, 0},
-    {Qt::Key_Down, 0},        {Qt::Key_Left, 0},       {Qt::Key_Right, 0},
-    {Qt::Key_Home, 0},        {Qt::Key_End, 0},        {Qt::Key_PageUp, 0},
-    {Qt::Key_PageDown, 0},    {Qt::Key_F4, 0},         {Qt::Key_C, 'c'},
+    {Qt::Key_0, '0'},     {Qt::Key_1, '1'},       {Qt::Key_2, '2'},     {Qt::Key_3, '3'},
+    {Qt::Key_5, '5'},     {Qt::Key_7, '7'},       {Qt::Key_9, '9'},     {Qt::Key_Period, '.'},
+    {Qt::Key_Comma, ','}, {Qt::Key_Minus, '-'},   {Qt::Key_A, 'a'},     {Qt::Key_E, 'e'},
+    {Qt::Key_Space, ' '}, {Qt::Key_Backspace, 0}, {Qt::Key_Delete, 0},  {Qt::Key_Return, 0},
+    {Qt::Key_Enter, 0},   {Qt::Key_Tab, 0},       {Qt::Key_Backtab, 0}, {Qt::Key_Escape, 0},
+    {Qt::Key_Up, 0},      {Qt::Key_Down, 0},      {Qt::Key_Left, 0},    {Qt::Key_Right, 0},
+    {Qt::Key_Home, 0},    {Qt::Key_End, 0},       {Qt::Key_PageUp, 0},  {Qt::Key_PageDown, 0},
+    {Qt::Key_F4, 0},      {Qt::Key_C, 'c'},
 };
 
 // Texts typed whole into a field: start values, edges, refused texts and large counts.
-const char* const kTexts[] = {"100000", "1", "10", "360", "12", "877.57", "0", "-5", "",
-                              "1e3",    "-",  ".", "99999999", "2147483647", "0.125",
-                              "5000",   "abc"};
+const char* const kTexts[] = {"100000",   "1",          "10",    "360",  "12", "877.57",
+                              "0",        "-5",         "",      "1e3",  "-",  ".",
+                              "99999999", "2147483647", "0.125", "5000", "abc"};
 
 // The offscreen platform says, at every popup and raise, what it cannot do; thousands of
 // such lines would bury the run's own report.
@@ -137,8 +135,8 @@ class TestMonkey : public Form1Test {
         } else if (kind < 75) {
             pressKey(focus && below(4) != 0 ? focus : anyTarget());
         } else if (kind < 88) {
-            QLineEdit* fields[] = {form->loan, form->per, form->rat, form->pmt,
-                                   form->Edit1, form->Edit2};
+            QLineEdit* fields[] = {form->loan, form->per,   form->rat,
+                                   form->pmt,  form->Edit1, form->Edit2};
             QLineEdit* field = fields[below(int(std::size(fields)))];
             if (field->isVisible() && field->isEnabled())
                 retype(field, QString::fromLatin1(kTexts[below(int(std::size(kTexts)))]));
@@ -207,16 +205,16 @@ private slots:
         form->setForms(&summary, &about);
 
         for (QWidget* widget :
-             {static_cast<QWidget*>(form->loan), static_cast<QWidget*>(form->per),
-              static_cast<QWidget*>(form->rat), static_cast<QWidget*>(form->pmt),
-              static_cast<QWidget*>(form->tap), static_cast<QWidget*>(form->ip),
-              static_cast<QWidget*>(form->tot), static_cast<QWidget*>(form->Edit1),
-              static_cast<QWidget*>(form->Edit2), static_cast<QWidget*>(form->ComboBox1),
-              static_cast<QWidget*>(form->BitBtn1), static_cast<QWidget*>(form->BitBtn2),
+             {static_cast<QWidget*>(form->loan),         static_cast<QWidget*>(form->per),
+              static_cast<QWidget*>(form->rat),          static_cast<QWidget*>(form->pmt),
+              static_cast<QWidget*>(form->tap),          static_cast<QWidget*>(form->ip),
+              static_cast<QWidget*>(form->tot),          static_cast<QWidget*>(form->Edit1),
+              static_cast<QWidget*>(form->Edit2),        static_cast<QWidget*>(form->ComboBox1),
+              static_cast<QWidget*>(form->BitBtn1),      static_cast<QWidget*>(form->BitBtn2),
               static_cast<QWidget*>(form->SpeedButton2), static_cast<QWidget*>(form->SpeedButton3),
-              static_cast<QWidget*>(form->varx), static_cast<QWidget*>(form->vary),
-              static_cast<QWidget*>(form->SortGrid1), static_cast<QWidget*>(form->CancelButton),
-              static_cast<QWidget*>(form->RadioGroup1), static_cast<QWidget*>(form->RadioGroup4),
+              static_cast<QWidget*>(form->varx),         static_cast<QWidget*>(form->vary),
+              static_cast<QWidget*>(form->SortGrid1),    static_cast<QWidget*>(form->CancelButton),
+              static_cast<QWidget*>(form->RadioGroup1),  static_cast<QWidget*>(form->RadioGroup4),
               static_cast<QWidget*>(form.get())})
             targets_ << widget;
         for (int i = 0; i < 4; ++i)
@@ -241,6 +239,7 @@ private slots:
         for (unsigned long long i = 0; i < steps; ++i)
             step();
         modalWatch.stop();
+        settle();
         closePopups();
         qInfo("%lld notices, %lld errors, %d calculations cancelled, %d picks missed",
               static_cast<long long>(boxes->notices.size()),
@@ -269,6 +268,7 @@ private slots:
         retype(form->per, "1");
         retype(form->rat, "10");
         QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        settle();
         QCOMPARE(boxes->errors, QStringList());
         QCOMPARE(boxes->notices, QStringList());
         QCOMPARE(form->frek->text(), QString("12"));

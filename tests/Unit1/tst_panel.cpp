@@ -71,16 +71,21 @@ private slots:
     void showAndHideInStep() {
         const int hiddenHeight = form->height();
         QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
+        settle();
         verifyShown(true, hiddenHeight);
         QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
+        settle();
         verifyShown(false, hiddenHeight);
         form->MultipleResult1->trigger();
+        settle();
         verifyShown(true, hiddenHeight);
         QTest::mouseClick(form->SpeedButton3, Qt::LeftButton);
         verifyShown(false, hiddenHeight);
         QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
+        settle();
         verifyShown(true, hiddenHeight);
         form->MultipleResult1->trigger();
+        settle();
         verifyShown(false, hiddenHeight);
         QVERIFY(boxes->notices.isEmpty() && boxes->errors.isEmpty());
     }
@@ -88,6 +93,7 @@ private slots:
     void headingsAfterCalculateAndPick() {
         retype(form->per, "360");
         QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
+        settle();
         QVERIFY(form->panelVisible());
         QCOMPARE(form->SortGrid1->Cells(0, 0), QString("Loan\\Rate"));
         const QStringList rates{"9.75", "9.875", "10", "10.125", "10.25"};
@@ -103,6 +109,7 @@ private slots:
         // Picking the third rate increment refills only the column headings and the table.
         const QStringList before = body(*form);
         pickItem(form->varx, 2);
+        settle();
         QCOMPARE(form->varx->currentText(), QString("0.375"));
         QCOMPARE(columnHeadings(*form), (QStringList{"9.25", "9.625", "10", "10.375", "10.75"}));
         QCOMPARE(rowHeadings(*form), loans);
@@ -110,10 +117,12 @@ private slots:
         QVERIFY(body(*form) != before);
         // A larger loan step on the other axis.
         pickItem(form->vary, 3);
+        settle();
         QCOMPARE(rowHeadings(*form), (QStringList{"98000", "99000", "100000", "101000", "102000"}));
 
         // Calculate puts both lists back on their first item.
         QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        settle();
         QCOMPARE(form->varx->currentIndex(), 0);
         QCOMPARE(form->vary->currentIndex(), 0);
         QCOMPARE(columnHeadings(*form), rates);
@@ -127,6 +136,7 @@ private slots:
         form->pmt->setText("877.57");
         form->per->setText("360");
         QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
+        settle();
         QCOMPARE(form->SortGrid1->Cells(0, 0), QString("Payments\\Rate"));
         QCOMPARE(rowHeadings(*form),
                  (QStringList{"857.57", "867.57", "877.57", "887.57", "897.57"}));
@@ -136,11 +146,13 @@ private slots:
 
     void typingIntoAListOnlyRecomputes() {
         QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
+        settle();
         const QStringList headings = columnHeadings(*form);
         const QString centre = form->SortGrid1->Cells(3, 3);
         form->SortGrid1->setCells(3, 3, "stale");
         form->varx->lineEdit()->selectAll();
         QTest::keyClicks(form->varx->lineEdit(), "5");
+        settle();
         QCOMPARE(columnHeadings(*form), headings);
         QCOMPARE(form->SortGrid1->Cells(3, 3), centre);
         QCOMPARE(form->varx->currentText(), QString("5"));
@@ -148,9 +160,11 @@ private slots:
 
     void noticesComeTwiceWithThePanelOpen() {
         QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
+        settle();
         retype(form->loan, "");
         boxes->clear();
         QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        settle();
         const QString invalid = "Invalid Input, Please type input correctly";
         QCOMPARE(boxes->notices, (QStringList{invalid, invalid}));
         // The row headings then need the empty loan: the conversion error ends the flow.
@@ -161,6 +175,7 @@ private slots:
         retype(form->rat, ""); // Payment mode, as at start
         const int hiddenHeight = form->height();
         QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
+        settle();
         QCOMPARE(boxes->notices, QStringList{"Invalid Input, Please type input correctly"});
         QCOMPARE(boxes->errors, QStringList{"'' is not a valid floating point value."});
         QCOMPARE(rowHeadings(*form), (QStringList{"99800", "99900", "100000", "100100", "100200"}));
@@ -172,16 +187,19 @@ private slots:
 
         // The next click raises the toggle (hide path), the one after retries.
         QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
+        settle();
         verifyShown(false, hiddenHeight);
         retype(form->rat, "10");
         boxes->clear();
         QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
+        settle();
         verifyShown(true, hiddenHeight);
         QVERIFY(boxes->notices.isEmpty() && boxes->errors.isEmpty());
     }
 
     void modeChangeWhileShownEmptiesTheTable() {
         QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
+        settle();
         clickRadio(form->RadioGroup1->button(2));
         QCOMPARE(body(*form), QStringList(25, QString()));
         QCOMPARE(form->SortGrid1->Cells(0, 0), QString());
@@ -189,6 +207,7 @@ private slots:
         // A pick now fills one axis and then fails on the other's empty heading.
         form->pmt->setText("877.57");
         pickItem(form->varx, 0);
+        settle();
         QCOMPARE(form->SortGrid1->Cells(0, 0), QString("Loan\\Payments"));
         QCOMPARE(columnHeadings(*form),
                  (QStringList{"857.57", "867.57", "877.57", "887.57", "897.57"}));
@@ -208,10 +227,15 @@ private slots:
         QFETCH(QString, gesture);
         activate();
         QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
+        settle();
         pickItem(form->varx, 2);
+        settle();
         clickRadio(form->RadioGroup1->button(1)); // leaves "0.375" shown, nothing picked
         QCOMPARE(form->varx->currentIndex(), -1);
         boxes->clear();
+        // The offscreen platform reports the list's popup active after it has closed;
+        // waiting for the table handled that report, so the window is made active again.
+        activate();
         focusList(form->varx);
         if (gesture == "tab") {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -232,10 +256,16 @@ private slots:
     void typedIncrementOnlyRecomputes() {
         activate();
         QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
+        settle();
         const QStringList headings = columnHeadings(*form);
         focusList(form->varx);
         form->varx->lineEdit()->selectAll();
-        QTest::keyClicks(QApplication::focusWidget(), "0.5");
+        // Each key recomputes; the next key comes once the table is back, as a person
+        // types (keys that come while a calculation runs are dropped).
+        for (const char key : {'0', '.', '5'}) {
+            QTest::keyClicks(QApplication::focusWidget(), QString(QLatin1Char(key)));
+            settle();
+        }
         QCOMPARE(form->varx->currentText(), QString("0.5"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QVERIFY(QApplication::focusWidget() != form->varx);
@@ -247,8 +277,10 @@ private slots:
     void arrowKeyPicks() {
         activate();
         QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
+        settle();
         focusList(form->varx);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        settle();
         QCOMPARE(form->varx->currentText(), QString("0.25"));
         QCOMPARE(columnHeadings(*form), (QStringList{"9.5", "9.75", "10", "10.25", "10.5"}));
         QVERIFY(boxes->errors.isEmpty());
@@ -262,6 +294,7 @@ private slots:
         form->move(available.left() + 10, available.bottom() - form->frameGeometry().height() - 5);
         QTRY_VERIFY(form->frameGeometry().bottom() > available.bottom() - 198);
         QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
+        settle();
         verifyShown(true, hiddenHeight);
         QTRY_VERIFY2(form->frameGeometry().bottom() <= available.bottom(),
                      qPrintable(QString("window bottom %1, screen bottom %2")

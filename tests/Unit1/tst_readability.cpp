@@ -47,6 +47,7 @@ private slots:
     void fieldsReadableInEveryMode() {
         verifyFieldsReadable("start");
         QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        settle();
         verifyFieldsReadable("after Calculate");
         for (int mode : {1, 2, 3, 0}) {
             clickRadio(form->RadioGroup1->button(mode));
@@ -56,6 +57,7 @@ private slots:
         form->per->setText("360");
         form->rat->setText("10");
         QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
+        settle();
         QVERIFY(form->panelVisible());
         verifyFieldsReadable("panel open");
     }

@@ -4,6 +4,7 @@
 #include "Unit3/QuickPrint.h"
 #include "Unit3/ReportOutput.h"
 #include "Unit3/Unit3.h"
+#include "support/Calculations.h"
 #include "support/DialogRecorder.h"
 
 #include <QAction>
@@ -255,6 +256,7 @@ TEST(QuickPrintOnCups, ToolbarAndMenuPrintTheSameFiguresOnIdenticalPages) {
     form1.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form1));
     QTest::mouseClick(form1.BitBtn1, Qt::LeftButton); // Calculate
+    ASSERT_TRUE(waitForCalculations(form1));
     form3.Edit5->setText("typed");
 
     QTest::mouseClick(form1.SpeedButton1, Qt::LeftButton);
@@ -303,6 +305,7 @@ TEST(QuickPrintOnCups, PrintDialogAndExportPlaceTheTextsAsTheQueuePrintsThem) {
     form1.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form1));
     QTest::mouseClick(form1.BitBtn1, Qt::LeftButton); // Calculate
+    ASSERT_TRUE(waitForCalculations(form1));
 
     QTest::mouseClick(form1.SpeedButton1, Qt::LeftButton);
     const std::vector<PdfWord> quick = printedWords();

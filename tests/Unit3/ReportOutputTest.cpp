@@ -4,10 +4,14 @@
 // points, and the two files alike.
 #include "Unit3/ReportOutput.h"
 #include "PdfWords.h"
+#include "QStringPrinter.h"
+#include "Shared/SafeFile.h"
 #include "Unit1/Unit1.h"
 #include "Unit3/QuickPrint.h"
 #include "Unit3/Unit3.h"
+#include "support/Calculations.h"
 #include "support/DialogRecorder.h"
+#include "support/FaultyChild.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iostream>
 
 namespace {
 
@@ -127,6 +132,7 @@ protected:
         form1.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form1));
         QTest::mouseClick(form1.BitBtn1, Qt::LeftButton); // Calculate
+        ASSERT_TRUE(waitForCalculations(form1));
     }
 
     std::vector<PdfWord> wordsOf(const QString& path) {
@@ -209,13 +215,98 @@ TEST_F(ReportOutput, CancelledDialogsPrintNothing) {
     EXPECT_EQ(form3.Edit5->text(), "100833.33");
 }
 
-// A file that cannot be written is reported in the error box, and nothing is left.
-TEST_F(ReportOutput, AnExportThatCannotBeWrittenIsReported) {
-    answers.pdfFile = dir.filePath("no such folder/report.pdf");
-    form1.ExportPdf1->trigger();
-    EXPECT_EQ(boxes.errors,
-              QStringList{"The PDF file \"" + answers.pdfFile + "\" could not be written."});
-    EXPECT_FALSE(QFileInfo::exists(answers.pdfFile));
+// A PDF that cannot be written, exported or printed to file, is reported in the error
+// box with the file and the system's reason, and an old file of that name is left byte
+// for byte: under a file size limit, on a file system that fills up, in a folder that
+// takes no new file, in a folder that does not exist, under a folder's name. Each runs
+// in a child process, which reports what the user saw and what the folder holds.
+TEST_F(ReportOutput, AFailedWriteKeepsTheOldFileAndSaysWhy) {
+    struct Case {
+        const char* label;
+        bool printToFile;
+        std::function<QString(const QString& folder)> arrange; // empty text: arranged
+        const char* target;
+        bool oldFile;
+        const char* reason;
+    };
+    const auto limit = [](const QString&) {
+        return faulty::limitFileSize(4096) ? QString() : QStringLiteral("no limit");
+    };
+    const auto tinyFileSystem = [](const QString& folder) {
+        if (!faulty::mountTinyFileSystem(folder, 16))
+            return QStringLiteral("cannot mount a tmpfs here");
+        return faulty::writeBytes(folder + "/report.pdf", QByteArray(8000, 'o'))
+                   ? QString()
+                   : QStringLiteral("no old file");
+    };
+    const auto readOnlyFolder = [](const QString& folder) {
+        const QByteArray file = QFile::encodeName(folder + "/report.pdf");
+        if ((::getuid() == 0 && ::chown(file.constData(), 65534, 65534) != 0) ||
+            ::chmod(QFile::encodeName(folder).constData(), 0555) != 0 || !faulty::dropRoot())
+            return QStringLiteral("cannot drop root");
+        return QString();
+    };
+    const auto nothing = [](const QString&) { return QString(); };
+    const auto subfolder = [](const QString& folder) {
+        return QDir(folder).mkdir("sub") ? QString() : QStringLiteral("no folder");
+    };
+    const Case cases[] = {
+        {"export, size limit", false, limit, "report.pdf", true, "File too large"},
+        {"print to file, size limit", true, limit, "report.pdf", true, "File too large"},
+        {"export, full file system", false, tinyFileSystem, "report.pdf", true,
+         "No space left on device"},
+        {"print to file, full file system", true, tinyFileSystem, "report.pdf", true,
+         "No space left on device"},
+        {"print to file, read-only folder", true, readOnlyFolder, "report.pdf", true,
+         "Permission denied"},
+        {"export, missing folder", false, nothing, "no such folder/report.pdf", false,
+         "No such file or directory"},
+        {"print to file, missing folder", true, nothing, "no such folder/report.pdf", false,
+         "No such file or directory"},
+        {"print to file, a folder's name", true, subfolder, "sub", false, "Is a directory"},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString path = folder.filePath(c.target);
+        const QByteArray old(8000, 'o');
+        if (c.oldFile) {
+            ASSERT_TRUE(faulty::writeBytes(path, old));
+        }
+        const QString report = faulty::runInChild([&] {
+            const QString notPossible = c.arrange(folder.path());
+            if (!notPossible.isEmpty())
+                return "skip: " + notPossible;
+            boxes.clear();
+            if (c.printToFile) {
+                answers.printAnswer = [&](QPrinter& printer, QWidget*) {
+                    printer.setOutputFormat(QPrinter::PdfFormat);
+                    printer.setOutputFileName(path);
+                    return true;
+                };
+                form1.PrintDialog1->trigger();
+            } else {
+                answers.pdfFile = path;
+                form1.ExportPdf1->trigger();
+            }
+            const QByteArray now = faulty::fileBytes(path);
+            return boxes.errors.join('|') + "\n" +
+                   (now == old               ? "old"
+                    : now.startsWith("%PDF") ? "new"
+                                             : "other") +
+                   "\n" + faulty::filesIn(folder.path()).join(',');
+        });
+        ::chmod(QFile::encodeName(folder.path()).constData(), 0700);
+        if (report.startsWith("skip: ")) {
+            std::cout << c.label << " skipped: " << report.toStdString() << '\n';
+            continue;
+        }
+        const QStringList lines = report.split('\n');
+        ASSERT_EQ(lines.size(), 3) << c.label << ": " << report.toStdString();
+        EXPECT_EQ(lines[0], fileWriteMessage(path, c.reason) + ".") << c.label;
+        EXPECT_EQ(lines[1], c.oldFile ? "old" : "other") << c.label;
+        EXPECT_EQ(lines[2], c.oldFile ? QString(c.target) : QString()) << c.label;
+    }
 }
 
 // The standard file dialog of Export as PDF… saves, and adds ".pdf" to a name typed

@@ -1,11 +1,12 @@
 // Show Summary, the grid cell summary and the quick print, driven through the main
 // window's own buttons, menu items and table with real mouse and key events.
-#include "support/DialogRecorder.h"
 #include "QStringPrinter.h"
 #include "SortGrid/SortGrid.h"
 #include "Unit1/RadioGroup.h"
 #include "Unit1/Unit1.h"
 #include "Unit3/Unit3.h"
+#include "support/Calculations.h"
+#include "support/DialogRecorder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -72,6 +73,7 @@ protected:
 
     void openPanel() {
         QTest::mouseClick(form1->SpeedButton2, Qt::LeftButton);
+        ASSERT_TRUE(waitForCalculations(*form1));
         ASSERT_TRUE(form1->panelVisible());
     }
 
@@ -84,6 +86,7 @@ protected:
 
 TEST_F(SummaryCommands, ShowSummaryCalculatesThenShowsTheThirteenFigures) {
     QTest::mouseClick(form1->BitBtn2, Qt::LeftButton);
+    ASSERT_TRUE(waitForCalculations(*form1));
     EXPECT_TRUE(boxes.notices.isEmpty());
     EXPECT_TRUE(boxes.errors.isEmpty());
     EXPECT_EQ(form1->pmt->text(), "100833.33") << "Show Summary runs Calculate first";
@@ -101,6 +104,7 @@ TEST_F(SummaryCommands, ShowSummaryCalculatesThenShowsTheThirteenFigures) {
 TEST_F(SummaryCommands, WithTaxesIncludedTheSharesAndTheirSumShow) {
     clickRadio(form1->RadioGroup4->button(0));
     form1->Summary1->trigger(); // View > Summary: the same command as the button
+    ASSERT_TRUE(waitForCalculations(*form1));
     EXPECT_TRUE(boxes.errors.isEmpty()) << boxes.errors.join('|').toStdString();
     const std::vector<QString> expected = {
         "100000", "Monthly 12", "1",     "10",    "100833.33", "101000.00", "100000",
@@ -113,11 +117,13 @@ TEST_F(SummaryCommands, WithTaxesIncludedTheSharesAndTheirSumShow) {
 // and text the user typed into it is replaced.
 TEST_F(SummaryCommands, ShowingAgainRefreshesTheOneWindow) {
     QTest::mouseClick(form1->BitBtn2, Qt::LeftButton);
+    ASSERT_TRUE(waitForCalculations(*form1));
     QTest::mouseClick(form3->BitBtn1, Qt::LeftButton);
     EXPECT_FALSE(form3->isVisible());
     form3->Edit5->setText("typed by the user");
     retype(form1->per, "12");
     QTest::mouseClick(form1->BitBtn2, Qt::LeftButton);
+    ASSERT_TRUE(waitForCalculations(*form1));
     EXPECT_TRUE(form3->isVisible());
     EXPECT_EQ(form3->Edit3->text(), "12");
     EXPECT_EQ(form3->Edit5->text(), "8791.59");
@@ -130,6 +136,7 @@ TEST_F(SummaryCommands, ANoticeKeepsShowSummaryGoingAnErrorStopsIt) {
     markSummary();
     retype(form1->loan, "");
     QTest::mouseClick(form1->BitBtn2, Qt::LeftButton);
+    ASSERT_TRUE(waitForCalculations(*form1));
     EXPECT_EQ(boxes.notices, QStringList{"Invalid Input, Please type input correctly"});
     EXPECT_EQ(form3->Edit1->text(), "");
     EXPECT_EQ(form3->Edit5->text(), "");
@@ -140,6 +147,7 @@ TEST_F(SummaryCommands, ANoticeKeepsShowSummaryGoingAnErrorStopsIt) {
     markSummary();
     retype(form1->loan, "12-");
     QTest::mouseClick(form1->BitBtn2, Qt::LeftButton);
+    ASSERT_TRUE(waitForCalculations(*form1));
     EXPECT_EQ(boxes.errors, QStringList{"'12-' is not a valid floating point value."});
     EXPECT_EQ(form3->Edit1->text(), "mark1");
     EXPECT_EQ(form3->Edit13->text(), "mark13");

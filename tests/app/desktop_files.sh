@@ -5,6 +5,7 @@ set -uo pipefail
 source_dir=$1
 app_id=$2
 version=$3
+pelmora=$4
 failures=0
 fail() { echo "FAIL $*"; failures=$((failures + 1)); }
 
@@ -27,6 +28,25 @@ grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainf
     fail "the metainfo does not launch $app_id.desktop"
 grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo has no release $version"
 [ -f "$source_dir/src/app/$app_id.svg" ] || fail "no icon $app_id.svg"
+
+# Docks group a window with the launcher whose StartupWMClass names the class part of
+# the window's WM_CLASS; read the class off the real main window in a virtual display.
+wm_class=$(grep '^StartupWMClass=' "$desktop" | cut -d= -f2-)
+window=$(xvfb-run -a bash -c '
+    "$1" & pid=$!
+    for _ in $(seq 1 600); do
+        line=$(xwininfo -root -tree | grep -m1 "\"Pelmora")
+        [ -n "$line" ] && break
+        sleep 0.1
+    done
+    kill "$pid"
+    echo "$line"' _ "$pelmora" 2>/dev/null)
+echo "main window: $window"
+# xwininfo shows WM_CLASS as ("instance" "class").
+class=$(echo "$window" | sed -n 's/.*("[^"]*" "\([^"]*\)").*/\1/p')
+[ -n "$class" ] || fail "the main window did not appear under xvfb-run"
+[ -z "$class" ] || [ "$wm_class" = "$class" ] ||
+    fail "StartupWMClass '$wm_class' is not the window's class '$class'"
 
 [ "$failures" -eq 0 ] || { echo "$failures failed"; exit 1; }
 echo "desktop entry, metainfo and man pages pass"

@@ -33,10 +33,10 @@ TEST(CalendarCli, CsvRowsGainTheirDays) {
     const Lines out = lines(run.out);
     ASSERT_EQ(out.size(), 13u);
     EXPECT_EQ(out[0], "No.,Date,Days,Payment,Interest,Principal,Extra,Balance,Interest so "
-                      "far,Note\r");
-    EXPECT_EQ(out[1], "1,2026-02-15,31,2166.05,153.94,2012.11,0.00,22987.89,153.94,\r");
-    EXPECT_EQ(out[2], "2,2026-03-15,28,2166.05,127.85,2038.20,0.00,20949.69,281.79,\r");
-    EXPECT_EQ(out[12], "12,2027-01-15,31,2161.82,13.23,2148.59,0.00,0.00,988.37,\r");
+                      "far,Rate,Note\r");
+    EXPECT_EQ(out[1], "1,2026-02-15,31,2166.05,153.94,2012.11,0.00,22987.89,153.94,7.25,\r");
+    EXPECT_EQ(out[2], "2,2026-03-15,28,2166.05,127.85,2038.20,0.00,20949.69,281.79,7.25,\r");
+    EXPECT_EQ(out[12], "12,2027-01-15,31,2161.82,13.23,2148.59,0.00,0.00,988.37,7.25,\r");
 }
 
 TEST(CalendarCli, JsonFormatAndJsonLinesOpGiveTheSameCalendarSchedule) {

@@ -187,7 +187,7 @@ TEST(JsonProtocol, NoticesAndErrorsKeepWhatWasWritten) {
          R"({"mode":"period","fields":{"pmt":"833.33"}})",
          {},
          "Invalid floating point operation",
-         {{"per", "1"}, {"tap", ""}}},
+         {{"per", ""}, {"tap", ""}}},
         {"period mode, payment only covers the interest",
          R"({"mode":2,"fields":{"pmt":"1000","loan":"120000"}})",
          {},
@@ -265,33 +265,64 @@ TEST(JsonProtocol, PanelFillsHeadingsAndTableThenFollowsPicks) {
     EXPECT_EQ(taxed["fields"]["Edit4"], "50.00");
 }
 
-TEST(JsonProtocol, RateSearchNoticeOnlyWhenTheRateIsEmpty) {
-    const std::string miss = R"("fields":{"pmt":"8775.71","per":"360","loan":"1000000"})";
-    const auto responses = ask({
-        R"({"mode":"rates","fields":{"pmt":"877.57","per":"360","rat":""}})",
-        R"({"mode":"rates",)" + miss + "}",
-        R"({"op":"panel","mode":"rates",)" + miss + "}",
-    });
-    const auto& match = responses[0];
-    EXPECT_EQ(match["fields"]["rat"], "10.0000");
-    EXPECT_EQ(match["figures"]["TrialRate"], 9.99998);
-    EXPECT_EQ(match["figures"]["SearchIndex"], 10000000);
-    EXPECT_EQ(match["notices"], json::array());
+TEST(JsonProtocol, NamingTheModeEmptiesItsOutputFieldAndTheTotalsFirst) {
+    // As choosing the mode in the window: the quantity to compute, tap, ip and tot are
+    // emptied before the calculation, so a search that finds nothing answers with an
+    // empty field and the notice, never with a text of the request or the start texts.
+    const char* kNoRate = "Interest Rate value is out of range (0%-100%)";
+    const std::string grid = gridJson({"9", "10", "11", "12", "13"},
+                                      {"857.57", "867.57", "877.57", "887.57", "897.57"});
+    struct Case {
+        std::string label;
+        std::string request;
+        std::vector<std::string> notices;
+        std::vector<std::pair<const char*, const char*>> fields;
+    };
+    const std::vector<Case> cases = {
+        {"rates, no rate repays 100000 with 360 payments of 1",
+         R"({"mode":"rates","fields":{"loan":"100000","per":"360","pmt":"1"}})",
+         {kNoRate},
+         {{"rat", ""}, {"tap", "360.00"}, {"ip", "-99640.00"}, {"tot", "1"}}},
+        {"rates, no candidate in the acceptance window",
+         R"({"mode":"rates","fields":{"pmt":"8775.71","per":"360","loan":"1000000"}})",
+         {kNoRate},
+         {{"rat", ""}, {"tap", "3159255.60"}}},
+        {"rates, found: the request's own rat and totals are not kept",
+         R"({"mode":"rates","fields":{"pmt":"877.57","per":"360","rat":"5","tot":"1"}})",
+         {},
+         {{"rat", "10.0000"}, {"tot", "877.57"}}},
+        {"panel in rates mode: both searches miss, the centre cell stays empty",
+         R"({"op":"panel","mode":"rates","fields":{"pmt":"8775.71","per":"360","loan":"1000000"}})",
+         {kNoRate, kNoRate},
+         {{"rat", ""}}},
+        {"table with a mode: the output field and totals emptied, the grid from the request",
+         R"({"op":"table","mode":"loan","fields":{"loan":"5","tap":"1","ip":"2","tot":"3"},)"
+         R"("figures":{"Frequency":12,"Periods":360},"grid":)" + grid + "}",
+         {},
+         {{"loan", ""}, {"tap", ""}, {"ip", ""}, {"tot", ""}}},
+        {"table without a mode: nothing emptied",
+         R"({"op":"table","fields":{"loan":"5","tot":"3"},)"
+         R"("figures":{"Frequency":12,"Periods":360},"grid":)" + grid + "}",
+         {},
+         {{"loan", "5"}, {"tot", "3"}}},
+    };
+    std::vector<std::string> requests;
+    for (const Case& c : cases)
+        requests.push_back(c.request);
+    const auto responses = ask(requests);
 
-    // No candidate lies in the window: rat keeps its start text, silently ...
-    const auto& kept = responses[1];
-    EXPECT_EQ(kept["fields"]["rat"], "10");
-    EXPECT_EQ(kept["fields"]["tap"], "3159255.60");
-    EXPECT_EQ(kept["notices"], json::array());
-
-    // ... while the panel's mode switch empties rat, so its second search reports it,
-    // and the centre cell, the same miss, keeps its empty text.
-    const auto& panel = responses[2];
-    EXPECT_TRUE(panel["error"].is_null()) << panel["error"];
-    EXPECT_EQ(panel["fields"]["rat"], "");
-    EXPECT_EQ(panel["notices"], json::array({"Interest Rate value is out of range (0%-100%)"}));
-    EXPECT_EQ(panel["grid"][0][0], "Loan\\Payments");
-    EXPECT_EQ(panel["grid"][3][3], "");
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const auto& response = responses[i];
+        SCOPED_TRACE(c.label + ": " + c.request);
+        EXPECT_EQ(response["notices"], json(c.notices));
+        for (const auto& [name, text] : c.fields)
+            EXPECT_EQ(response["fields"][name], text) << name;
+    }
+    EXPECT_EQ(responses[2]["figures"]["TrialRate"], 9.99998);
+    EXPECT_EQ(responses[3]["grid"][0][0], "Loan\\Payments");
+    EXPECT_EQ(responses[3]["grid"][3][3], "");
+    EXPECT_EQ(responses[4]["grid"][3][2], "99999.82"); // the table itself still runs
 }
 
 TEST(JsonProtocol, PanelAxesFollowTheMode) {

@@ -171,11 +171,12 @@ def main():
               f'{extra_total}, "{rows[-1][1].isoformat()}", {balloon}, {saved_interest}, '
               f'{saved_payments}}},')
         if case.get("golden"):
-            lines = ["No.,Date,Payment,Interest,Principal,Extra,Balance,Interest so far,Note"]
+            lines = ["No.,Date,Payment,Interest,Principal,Extra,Balance,Interest so far,Rate,Note"]
+            rate = format(Decimal(case["rate"]).normalize(), "f")
             for number, date, paid_row, inter, princ, extra, bal, so_far, is_balloon in rows:
                 lines.append(",".join([str(number), date.isoformat(), money(paid_row), money(inter),
                                        money(princ), money(extra), money(bal), money(so_far),
-                                       "Balloon" if is_balloon else ""]))
+                                       rate, "Balloon" if is_balloon else ""]))
             with open(os.path.join(golden_dir, slug(case["name"]) + ".csv"), "w",
                       newline="") as f:
                 f.write("\r\n".join(lines) + "\r\n")

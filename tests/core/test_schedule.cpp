@@ -438,6 +438,7 @@ TEST(ScheduleProperties, LevelPaymentIsTheMainWindowsPayment) {
     } notices;
     std::mt19937_64 random(4711);
     const int frequencies[] = {365, 360, 52, 26, 24, 12, 4, 2, 1};
+    int raised = 0;
     for (int i = 0; i < 2000; ++i) {
         const int perYear = frequencies[random() % 9];
         const Money loan = 100 + static_cast<Money>(random() % 100000000); // whole dollars
@@ -459,9 +460,15 @@ TEST(ScheduleProperties, LevelPaymentIsTheMainWindowsPayment) {
         in.annualRate = parseDecimalRate(fields.rat);
         in.paymentsPerYear = perYear;
         in.payments = payments;
-        ASSERT_EQ(formatMoney(levelPayment(in)), fields.pmt)
+        // Where the rounded payment does not reduce the balance, the schedule raises it by
+        // a cent or more and names the payment it replaced: that one is the main window's.
+        const Schedule s = computeSchedule(in);
+        ASSERT_EQ(formatMoney(s.totals.levelPaymentRaisedFrom.value_or(levelPayment(in))),
+                  fields.pmt)
             << fields.loan << " at " << fields.rat << " % over " << payments << " at " << perYear;
+        raised += s.totals.levelPaymentRaisedFrom.has_value();
     }
+    EXPECT_GE(raised, 1); // the corpus meets a raised payment (6.671 % a year over 359 years)
 }
 
 // ---- Interest rounding --------------------------------------------------------------------
@@ -828,7 +835,7 @@ TEST(ScheduleText, CsvQuotingAndLayout) {
                       "2028,5,7012.24,136.09,6876.15,0.00,0.00\r\n");
     const std::string rows = scheduleCsv(balloon);
     EXPECT_TRUE(
-        rows.ends_with("\r\n24,2028-05-10,6212.24,25.78,6186.46,0.00,0.00,812.24,Balloon\r\n"));
+        rows.ends_with("\r\n24,2028-05-10,6212.24,25.78,6186.46,0.00,0.00,812.24,5,Balloon\r\n"));
 }
 
 } // namespace

@@ -361,6 +361,25 @@ TEST(ScheduleCalendar, ThirtyYearsOnActualActual) {
     EXPECT_EQ(s.totals.totalInterest, 34713045);
 }
 
+TEST(ScheduleCalendar, ADayCountSetsCompoundingAside) {
+    // 5 % compounded twice a year, paid monthly, on actual/365: every interest is the
+    // annual rate by the days, as without compounding, and a notice says so.
+    ScheduleInputs plain = calendarLoan(10000000, "5", 24, "2026-01-31", DayCount::Actual365);
+    ScheduleInputs compounded = plain;
+    compounded.compoundingPerYear = 2;
+    const Schedule a = computeSchedule(plain), b = computeSchedule(compounded);
+    ASSERT_EQ(a.rows.size(), b.rows.size());
+    for (std::size_t i = 0; i < a.rows.size(); ++i)
+        EXPECT_EQ(a.rows[i].interest, b.rows[i].interest) << "payment " << i + 1;
+    EXPECT_EQ(a.totals.regularPayment, b.totals.regularPayment);
+    EXPECT_EQ(calendarNotice(compounded).value_or("(none)"),
+              "The day count actual/365 charges the annual rate by the days, so the compounding "
+              "2 times a year does not apply");
+    EXPECT_FALSE(calendarNotice(plain).has_value());
+    compounded.dayCount = DayCount::Periodic;
+    EXPECT_FALSE(calendarNotice(compounded).has_value());
+}
+
 // ---- Bad input ---------------------------------------------------------------------------
 
 TEST(ScheduleCalendar, BadCalendarInputsAreRefusedWithTheirField) {
