@@ -22,6 +22,8 @@ constexpr const char* kUsage =
     "                    [--interest-only K] [--extra-effect term|payment]\n"
     "                    [--repayment level|equal-principal]\n"
     "                    [--fee AMOUNT]... [--financed-fee AMOUNT] [--periodic-fee AMOUNT]\n"
+    "                    [--day-count CONVENTION] [--first-payment YYYY-MM-DD]\n"
+    "                    [--rounding half-away|half-even|down|up]\n"
     "                    [--format table|csv|json] [--decimal-separator C]\n"
     "       pelmora-calc --schedule --file FILE.pelmora [OPTION]...\n"
     "       pelmora-calc --compare FILE.pelmora FILE.pelmora... [--format table|csv|json]\n"
@@ -214,6 +216,43 @@ for flows without a rate: no repayment after the loan date, every flow of one si
 JSON Lines op "apr": {"op": "apr", "flows": [{"date": "YYYY-MM-DD", "amount": number}],
 "unit_period": UNIT} answers {"apr_eu": number or null, "apr_us": number or null,
 "error": null or the message}.
+
+Interest by the calendar (--schedule), to match a lender's statement to the cent:
+  --day-count periodic|30/360|actual/365|actual/360|actual/actual
+                           periodic (default): each period's interest is the balance
+                           times the rate per period. The others charge the balance x
+                           the annual rate x the period's year fraction, from the
+                           previous payment date (the loan date for the first) to the
+                           payment's date:
+                           30/360: 360 (Y2-Y1) + 30 (M2-M1) + (D2-D1) days / 360, a D1
+                             of 31 taken as 30, a D2 of 31 as 30 when D1 is 30 or 31;
+                             US mortgages and bonds;
+                           actual/365: calendar days / 365, also in leap years; UK,
+                             Canadian and Australian loans, daily-interest loans;
+                           actual/360: calendar days / 360; commercial and money-market
+                             loans (a year costs a little more than the annual rate);
+                           actual/actual: the days in each calendar year / 365 or 366
+                             of that year; swaps and some banks' daily-interest loans
+  --first-payment YYYY-MM-DD
+                           the first payment's date, after the loan date and at most
+                           one period and twelve months after it: the first period is
+                           shorter or longer than the others (an odd first period) and
+                           payment k falls k - 1 periods after that date. With periodic
+                           the odd period costs the rate per period times its days /
+                           the days of the regular period ending on that date. The
+                           number of payments stays; not with --timing begin
+  --rounding half-away|half-even|down|up
+                           how each period's interest and the level payment are
+                           rounded to the cent: halves away from zero (default),
+                           halves to the even cent, toward zero, away from zero
+The regular payment stays the level payment of the loan; the last payment takes up the
+difference the calendar makes, and the totals show it. With a day count other than
+periodic or a first payment date, the CSV and JSON rows gain a days column (the 30/360
+days for 30/360, calendar days otherwise) and the JSON totals last_payment. A given
+payment must cover the interest of the longest period on the whole loan. With --timing
+begin the payment on the loan date has no days and no interest.
+JSON Lines op "schedule": the keys day_count, first_payment and rounding take the
+values of these options as strings.
 )";
 
 // "--name=value" or "--name value"; the value may begin with "-" (a negative amount).

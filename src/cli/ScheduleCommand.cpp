@@ -91,6 +91,28 @@ private:
     std::string text_ = "{";
 };
 
+// An object's text with one more member at its end.
+std::string withMember(std::string object, const char* name, const std::string& valueText) {
+    object.pop_back(); // the closing brace
+    return object + ",\"" + name + "\":" + valueText + "}";
+}
+
+// Whether the outputs show the calendar's inputs and the last payment: only when one of
+// them was given, so that a schedule without them reads exactly as before.
+bool showsCalendar(const ScheduleInputs& in) {
+    return calendarInputsGiven(in) || in.rounding != RoundingRule::HalfAway;
+}
+
+std::string withCalendarInputs(std::string inputs, const ScheduleInputs& in) {
+    if (!showsCalendar(in))
+        return inputs;
+    inputs = withMember(std::move(inputs), "day_count", quoted(dayCountName(in.dayCount)));
+    inputs = withMember(std::move(inputs), "first_payment",
+                        in.firstPayment ? date(*in.firstPayment) : std::string("null"));
+    inputs = withMember(std::move(inputs), "rounding", quoted(roundingRuleName(in.rounding)));
+    return inputs;
+}
+
 std::string withSeparator(std::string text, char separator) {
     std::replace(text.begin(), text.end(), '.', separator);
     return text;
@@ -205,6 +227,11 @@ ScheduleInputs scheduleInputsFrom(const ScheduleFieldTexts& fields, const Schedu
         in.extra.from = texts.extra->from;
         in.extra.to = texts.extra->to;
     }
+    in.dayCount = texts.calendar.dayCount.value_or(DayCount::Periodic);
+    in.rounding = texts.calendar.rounding.value_or(RoundingRule::HalfAway);
+    if (texts.calendar.firstPayment)
+        in.firstPayment = convertFor(ScheduleField::FirstPayment, -1,
+                                     [&] { return parseIsoDate(*texts.calendar.firstPayment); });
     for (std::size_t i = 0; i < texts.lumps.size(); ++i) {
         const LumpText& lump = texts.lumps[i];
         in.lumps.push_back(LumpSum{lump.paymentNumber,
@@ -296,6 +323,10 @@ std::string protocolFieldName(ScheduleField field, int index) {
         return "extra";
     case ScheduleField::Lump:
         return "lumps[" + std::to_string(index) + "]";
+    case ScheduleField::DayCount:
+        return "day_count";
+    case ScheduleField::FirstPayment:
+        return "first_payment";
     case ScheduleField::Schedule:
         return "";
     case ScheduleField::RateChange:
@@ -327,10 +358,11 @@ std::string scheduleJson(const ScheduleInputs& in, const Schedule& s) {
     for (const ScheduleRow& row : s.rows) {
         if (rows.size() > 1)
             rows += ',';
-        rows += JsonObject()
-                    .add("number", row.number)
-                    .add("date", date(row.date))
-                    .add("payment", money(row.payment))
+        JsonObject object;
+        object.add("number", row.number).add("date", date(row.date));
+        if (s.showsDays)
+            object.add("days", row.days);
+        rows += object.add("payment", money(row.payment))
                     .add("interest", money(row.interest))
                     .add("principal", money(row.principal))
                     .add("extra", money(row.extra))
@@ -438,8 +470,9 @@ std::string scheduleJson(const ScheduleInputs& in, const Schedule& s) {
         totalsObject.add(name, value);
     const std::string totals = totalsObject.done();
     return JsonObject()
-        .add("inputs", inputs)
-        .add("totals", totals)
+        .add("inputs", withCalendarInputs(inputs, in))
+        .add("totals",
+             showsCalendar(in) ? withMember(totals, "last_payment", money(t.lastPayment)) : totals)
         .add("rows", rows)
         .add("years", years)
         .done();
@@ -462,6 +495,12 @@ void writeScheduleTable(std::ostream& out, const ScheduleInputs& in, const Sched
     if (t.levelPaymentRaisedFrom)
         lines.emplace_back("", "raised from " + amount(*t.levelPaymentRaisedFrom) +
                                    ", which would not reduce the balance");
+    if (showsCalendar(in)) {
+        lines.emplace_back("Day count", dayCountName(in.dayCount));
+        if (in.firstPayment)
+            lines.emplace_back("First payment", formatIsoDate(*in.firstPayment));
+        lines.emplace_back("Rounding", roundingRuleName(in.rounding));
+    }
     if (in.extra.amount > 0)
         lines.emplace_back("Extra payment",
                            amount(in.extra.amount) + " with payments " +
@@ -493,6 +532,8 @@ void writeScheduleTable(std::ostream& out, const ScheduleInputs& in, const Sched
     lines.emplace_back("Payoff date", formatIsoDate(t.payoffDate));
     if (t.balloon != 0)
         lines.emplace_back("Balloon payment", amount(t.balloon));
+    else if (showsCalendar(in))
+        lines.emplace_back("Last payment", amount(t.lastPayment));
     if (t.firstNegativeAmortization != 0)
         lines.emplace_back("Negative amortization",
                            "from payment " + std::to_string(t.firstNegativeAmortization));
@@ -527,20 +568,25 @@ void writeScheduleTable(std::ostream& out, const ScheduleInputs& in, const Sched
     out << '\n';
 
     // Every cell's text first, so each column can be as wide as its widest text.
+    // A periodic fee has its column after the payment; with the calendar's inputs the
+    // period's days follow the date (inserted last, so the fee's place is counted without it).
     const bool feeColumn = hasFeeColumn(s);
     std::vector<std::vector<std::string>> cells;
     cells.reserve(s.rows.size() + 1);
     cells.emplace_back(kScheduleColumnTitles.begin(), kScheduleColumnTitles.end());
     if (feeColumn)
         cells.back().insert(cells.back().begin() + kFeeColumn, kFeeColumnTitle);
+    if (s.showsDays)
+        cells.back().insert(cells.back().begin() + 2, kScheduleDaysTitle);
     for (const ScheduleRow& row : s.rows) {
         const auto texts = scheduleRowTexts(row);
-        cells.emplace_back(texts.begin(), texts.end());
-        std::vector<std::string>& line = cells.back();
+        std::vector<std::string>& line = cells.emplace_back(texts.begin(), texts.end());
         for (std::size_t c = 2; c <= kScheduleRateColumn; ++c)
             line[c] = withSeparator(line[c], separator);
         if (feeColumn)
             line.insert(line.begin() + kFeeColumn, withSeparator(formatMoney(row.fee), separator));
+        if (s.showsDays)
+            line.insert(line.begin() + 2, std::to_string(row.days));
     }
     std::vector<std::size_t> width(cells.front().size(), 0);
     for (const auto& line : cells)
@@ -576,6 +622,8 @@ int runScheduleCommand(const CalculationOptions& calculation, const ScheduleOpti
     try {
         const ScheduleInputs inputs = scheduleInputsFrom(fields, options.texts, separator);
         const Schedule schedule = computeSchedule(inputs);
+        if (const auto notice = calendarNotice(inputs))
+            err << "pelmora-calc: " << *notice << '\n' << std::flush;
         switch (options.format) {
         case ScheduleFormat::table:
             writeScheduleTable(out, inputs, schedule, separator);

@@ -108,7 +108,7 @@ bool isScheduleOption(std::string_view name) {
            name == "--format" || name == "--rate-change" || name == "--after-rate-change" ||
            name == "--compounding" || name == "--interest-only" || name == "--extra-effect" ||
            name == "--repayment" || name == "--fee" ||
-           name == "--financed-fee" || name == "--periodic-fee";
+           name == "--financed-fee" || name == "--periodic-fee" || isCalendarOption(name);
 }
 
 void addScheduleOption(ScheduleOptions& options, std::string_view name, const std::string& value) {
@@ -116,7 +116,9 @@ void addScheduleOption(ScheduleOptions& options, std::string_view name, const st
     if (!options.anyOption)
         options.firstOption = std::string(name);
     options.anyOption = true;
-    if (name == "--loan-date") {
+    if (isCalendarOption(name)) {
+        addCalendarOption(texts.calendar, name, value);
+    } else if (name == "--loan-date") {
         texts.loanDate = value;
     } else if (name == "--timing") {
         const auto timing = parseTiming(value);
@@ -209,6 +211,8 @@ void checkScheduleUsage(const Options& options) {
     if (!schedule.requested) {
         if (schedule.file)
             throw UsageError("--file goes with --schedule");
+        if (schedule.texts.calendar.anyGiven())
+            throw UsageError("--day-count, --first-payment and --rounding go with --schedule");
         if (schedule.anyOption)
             throw UsageError(schedule.firstOption + " goes with --schedule");
         return;

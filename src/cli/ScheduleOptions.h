@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CalendarOptions.h"
+
 #include "core/Schedule.h"
 
 #include <optional>
@@ -54,6 +56,7 @@ struct ScheduleTexts {
     std::vector<std::string> fees;          // upfront fees, each an amount text
     std::optional<std::string> financedFee; // added to the balance on the loan date
     std::optional<std::string> periodicFee; // paid with every scheduled payment
+    CalendarTexts calendar; // day count, first payment date, rounding
 };
 
 struct ScheduleOptions {
@@ -86,7 +89,8 @@ std::optional<PaymentTiming> parseTiming(std::string_view text);
 
 // Whether `name` is one of --loan-date, --timing, --extra, --lump, --format, the loan
 // terms' options (--rate-change, --after-rate-change, --compounding, --interest-only,
-// --extra-effect, --repayment) and the fees' (--fee, --financed-fee, --periodic-fee).
+// --extra-effect, --repayment), the fees' (--fee, --financed-fee, --periodic-fee) or one
+// of the calendar options (isCalendarOption).
 bool isScheduleOption(std::string_view name);
 struct Options;
 

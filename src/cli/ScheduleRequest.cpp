@@ -10,7 +10,7 @@ bool isScheduleKey(std::string_view key) {
     return key == "loan_date" || key == "timing" || key == "extra" || key == "lumps" ||
            key == "rate_changes" || key == "after_rate_change" || key == "compounding" ||
            key == "interest_only" || key == "extra_effect" || key == "repayment" ||
-           key == "fees" || key == "financed_fee" || key == "periodic_fee";
+           key == "fees" || key == "financed_fee" || key == "periodic_fee" || isCalendarKey(key);
 }
 
 namespace {
@@ -77,6 +77,8 @@ std::optional<std::string> countKey(const std::string& key, const nlohmann::json
 
 std::optional<std::string> parseScheduleKey(const std::string& key, const nlohmann::json& value,
                                             ScheduleTexts& texts) {
+    if (isCalendarKey(key))
+        return parseCalendarKey(key, value, texts.calendar);
     if (key == "lumps") {
         if (!value.is_array())
             return "lumps must be an array of \"N=AMOUNT\" texts, not " +

@@ -32,6 +32,18 @@ Money addMoney(Money a, Money b) {
 
 // ---- Dates -------------------------------------------------------------------------
 
+bool isKnownDayCount(DayCount convention) {
+    switch (convention) {
+    case DayCount::Periodic:
+    case DayCount::Thirty360:
+    case DayCount::Actual365:
+    case DayCount::Actual360:
+    case DayCount::ActualActual:
+        return true;
+    }
+    return false;
+}
+
 bool isKnownFrequency(int paymentsPerYear) {
     for (const auto& item : kFrequencyItems)
         if (std::atoi(item.frek) == paymentsPerYear)
@@ -83,14 +95,31 @@ bool stepStaysInRange(year_month_day start, int paymentsPerYear, int periods) {
 // ---- The schedule ------------------------------------------------------------------
 
 // The interest terms of an annual rate: its period rate at the schedule's compounding.
+// The calendar's part of the interest terms: the day count, and under Periodic the share
+// of the period rate that an odd first period costs.
+InterestTerms withCalendar(InterestTerms terms, const ScheduleInputs& in) {
+    terms.dayCount = in.dayCount;
+    if (in.firstPayment && in.dayCount == DayCount::Periodic) {
+        terms.oddPeriodEnd = in.firstPayment;
+        terms.oddPeriodShare = oddPeriodShare(in.loanDate, *in.firstPayment, in.paymentsPerYear);
+    }
+    return terms;
+}
+
 InterestTerms termsFor(const ScheduleInputs& in, DecimalRate annual) {
-    // An unknown compounding is refused by the checks; until then it reads as none.
+    // An unknown compounding is refused by the checks; until then it reads as none. A day
+    // count charges the annual rate by the dates, so compounding does not apply: the
+    // level payment is then the plain loan's.
     const bool known =
         std::find(std::begin(kCompoundingFrequencies), std::end(kCompoundingFrequencies),
                   in.compoundingPerYear) != std::end(kCompoundingFrequencies);
-    const int compounding = known ? in.compoundingPerYear : in.paymentsPerYear;
-    return InterestTerms{annual, compoundedPeriodRate(annual, compounding, in.paymentsPerYear),
-                         in.rounding};
+    const int compounding =
+        known && in.dayCount == DayCount::Periodic ? in.compoundingPerYear : in.paymentsPerYear;
+    InterestTerms terms;
+    terms.annualRate = annual;
+    terms.periodRate = compoundedPeriodRate(annual, compounding, in.paymentsPerYear);
+    terms.rounding = in.rounding;
+    return withCalendar(terms, in);
 }
 
 struct RateStep {
@@ -227,7 +256,10 @@ template <typename TakeRow> RunResult runPayments(const Plan& plan, bool withExt
                 neverRepaid("it would take more than " + std::to_string(kMaxSchedulePayments) +
                             " payments");
             if (number > payments &&
-                !stepStaysInRange(in.loanDate, in.paymentsPerYear, begin ? number - 1 : number))
+                !(in.firstPayment
+                      ? stepStaysInRange(*in.firstPayment, in.paymentsPerYear, number - 1)
+                      : stepStaysInRange(in.loanDate, in.paymentsPerYear,
+                                         begin ? number - 1 : number)))
                 neverRepaid("the payments would run past 9999-12-31");
 
             // The rate changes that apply from this payment; the regular payment follows the
@@ -253,7 +285,8 @@ template <typename TakeRow> RunResult runPayments(const Plan& plan, bool withExt
 
             ScheduleRow row;
             row.number = number;
-            row.date = paymentDate(in.loanDate, in.paymentsPerYear, in.timing, number);
+            row.date = schedulePaymentDate(in, number);
+            row.days = static_cast<int>(periodDays(in.dayCount, periodStart, row.date));
             row.rate = terms->annualRate;
             // With beginning timing the first payment falls on the loan date: no interest yet.
             row.interest =
@@ -284,8 +317,10 @@ template <typename TakeRow> RunResult runPayments(const Plan& plan, bool withExt
                         result.firstNegativeAmortization = number;
                 }
                 // A level payment reduces the balance in every period but the last: levelFor
-                // makes it beat the largest interest it will meet at its rate.
-                if (paymentIsLevel && !runsOn && row.principal <= 0)
+                // makes it beat the largest interest it will meet at its rate. By the
+                // calendar a long period (a 31-day month, an odd first period) can cost more
+                // than the level payment of a long loan: that row is negative amortization.
+                if (paymentIsLevel && !runsOn && row.principal <= 0 && !calendarInputsGiven(in))
                     throw ScheduleError(ScheduleField::Schedule, -1,
                                         "Internal error: the level payment does not reduce the "
                                         "balance at payment " +
@@ -370,6 +405,7 @@ void addYearsAndTotals(Schedule& schedule, const Plan& plan, const RunResult& ru
     totals.totalInterest = last.interestSoFar;
     totals.payoffDate = last.date;
     totals.balloon = last.isBalloon ? last.payment : 0;
+    totals.lastPayment = last.payment;
 }
 
 bool hasAnyExtra(const ScheduleInputs& in) {
@@ -378,6 +414,29 @@ bool hasAnyExtra(const ScheduleInputs& in) {
 
 std::string paymentText(int number) {
     return std::to_string(number);
+}
+
+// The period whose interest on `balance` is the largest (the first such), by the calendar.
+struct LongestPeriod {
+    int number = 0;
+    year_month_day start, end;
+    Money interest = -1;
+};
+
+LongestPeriod longestPeriod(const ScheduleInputs& in, const InterestTerms& terms, Money balance) {
+    LongestPeriod longest;
+    year_month_day start = in.loanDate;
+    for (int number = 1; number <= in.payments; ++number) {
+        const year_month_day end = schedulePaymentDate(in, number);
+        // With beginning timing payment 1 falls on the loan date, before any interest.
+        if (!(in.timing == PaymentTiming::Begin && number == 1)) {
+            const Money interest = periodInterest(balance, terms, start, end);
+            if (interest > longest.interest)
+                longest = LongestPeriod{number, start, end, interest};
+        }
+        start = end;
+    }
+    return longest;
 }
 
 // The plan of valid inputs (the checks before it have passed): the rates in force and the
@@ -403,6 +462,19 @@ Plan planOf(const ScheduleInputs& in) {
 } // namespace
 
 // ---- Public functions --------------------------------------------------------------
+
+bool calendarInputsGiven(const ScheduleInputs& inputs) {
+    return inputs.dayCount != DayCount::Periodic || inputs.firstPayment.has_value();
+}
+
+std::optional<std::string> calendarNotice(const ScheduleInputs& inputs) {
+    if (inputs.dayCount == DayCount::Periodic || inputs.compoundingPerYear == 0 ||
+        inputs.compoundingPerYear == inputs.paymentsPerYear)
+        return std::nullopt;
+    return std::string("The day count ") + dayCountName(inputs.dayCount) +
+           " charges the annual rate by the days, so the compounding " +
+           std::to_string(inputs.compoundingPerYear) + " times a year does not apply";
+}
 
 PeriodRate schedulePeriodRate(const ScheduleInputs& inputs) {
     return termsFor(inputs, inputs.annualRate).periodRate;
@@ -441,6 +513,12 @@ year_month_day paymentDate(year_month_day loanDate, int paymentsPerYear, Payment
                     timing == PaymentTiming::Begin ? number - 1 : number);
 }
 
+year_month_day schedulePaymentDate(const ScheduleInputs& inputs, int number) {
+    if (inputs.firstPayment)
+        return stepDate(*inputs.firstPayment, inputs.paymentsPerYear, number - 1);
+    return paymentDate(inputs.loanDate, inputs.paymentsPerYear, inputs.timing, number);
+}
+
 // The loan's own checks; checkSchedule adds the fees'.
 static std::vector<ScheduleProblem> checkLoanInputs(const ScheduleInputs& in) {
     std::vector<ScheduleProblem> problems;
@@ -477,18 +555,43 @@ static std::vector<ScheduleProblem> checkLoanInputs(const ScheduleInputs& in) {
     if (!paymentOk)
         refuse(ScheduleField::Payment, "The payment must be more than 0.00");
 
+    bool loanDateOk = false;
     const std::size_t problemsBeforeDate = problems.size();
     if (!in.loanDate.ok())
         refuse(ScheduleField::LoanDate, "The loan date does not exist");
     else if (in.loanDate.year() < year{1} || in.loanDate.year() > year{kLastYear})
         refuse(ScheduleField::LoanDate, "The loan date must fall in the years 1 to 9999");
-    else if (frequencyOk && paymentsOk &&
+    else if (frequencyOk && paymentsOk && !in.firstPayment &&
              !stepStaysInRange(in.loanDate, in.paymentsPerYear,
                                in.timing == PaymentTiming::Begin ? in.payments - 1 : in.payments))
         refuse(ScheduleField::LoanDate, "The last payment would fall after 9999-12-31");
+    else
+        loanDateOk = true;
 
     if (in.timing != PaymentTiming::End && in.timing != PaymentTiming::Begin)
         refuse(ScheduleField::Timing, "The timing must be end or begin");
+
+    if (!isKnownDayCount(in.dayCount))
+        refuse(ScheduleField::DayCount, "The day count must be periodic, 30/360, actual/365, "
+                                        "actual/360 or actual/actual");
+    bool firstPaymentOk = !in.firstPayment;
+    if (in.firstPayment) {
+        const year_month_day first = *in.firstPayment;
+        if (in.timing == PaymentTiming::Begin)
+            refuse(ScheduleField::FirstPayment,
+                   "A first payment date does not go with payments at the beginning of the "
+                   "period: the first payment then falls on the loan date");
+        else if (!first.ok() || first.year() < year{1} || first.year() > year{kLastYear})
+            refuse(ScheduleField::FirstPayment, "The first payment date does not exist");
+        else if (loanDateOk && frequencyOk) {
+            if (auto problem = firstPaymentProblem(in.loanDate, first, in.paymentsPerYear))
+                refuse(ScheduleField::FirstPayment, std::move(*problem));
+            else if (paymentsOk && !stepStaysInRange(first, in.paymentsPerYear, in.payments - 1))
+                refuse(ScheduleField::FirstPayment, "The last payment would fall after 9999-12-31");
+            else
+                firstPaymentOk = true;
+        }
+    }
 
     const std::string last = paymentsOk ? paymentText(in.payments) : std::string();
     if (in.extra.amount < 0) {
@@ -544,12 +647,29 @@ static std::vector<ScheduleProblem> checkLoanInputs(const ScheduleInputs& in) {
             // the first interest; a single payment then has no interest at all.
             if (!begin || in.payments > 1) {
                 const Money owed = begin ? in.loan - std::min(*in.payment, in.loan) : in.loan;
-                const Money interest = interestOn(owed, rate, in.rounding);
-                if (*in.payment < interest)
-                    refuse(ScheduleField::Payment,
-                           "The payment " + formatMoney(*in.payment) +
-                               " does not cover the first period's interest " +
-                               formatMoney(interest) + ": the loan would never be paid off");
+                if (!calendarInputsGiven(in)) {
+                    const Money interest = interestOn(owed, rate, in.rounding);
+                    if (*in.payment < interest)
+                        refuse(ScheduleField::Payment,
+                               "The payment " + formatMoney(*in.payment) +
+                                   " does not cover the first period's interest " +
+                                   formatMoney(interest) + ": the loan would never be paid off");
+                } else if (loanDateOk && firstPaymentOk && isKnownDayCount(in.dayCount)) {
+                    // By the calendar the periods differ: the longest one's interest on the
+                    // whole balance bounds every period's, so covering it keeps every
+                    // principal part at 0 or more.
+                    const LongestPeriod longest =
+                        longestPeriod(in, termsFor(in, in.annualRate), owed);
+                    if (*in.payment < longest.interest)
+                        refuse(ScheduleField::Payment,
+                               "The payment " + formatMoney(*in.payment) +
+                                   " does not cover the interest " + formatMoney(longest.interest) +
+                                   " of the longest period, " + "payment " +
+                                   paymentText(longest.number) + "'s from " +
+                                   formatIsoDate(longest.start) + " to " +
+                                   formatIsoDate(longest.end) +
+                                   ": the loan would never be paid off");
+                }
             }
         } catch (const ScheduleError&) {
             refuse(ScheduleField::Rate,
@@ -661,6 +781,7 @@ Schedule computeSchedule(const ScheduleInputs& given) {
         schedule.rateVaries =
             schedule.rateVaries || !sameRate(step.terms.annualRate, inputs.annualRate);
     }
+    schedule.showsDays = calendarInputsGiven(inputs);
     schedule.rows.reserve(static_cast<std::size_t>(inputs.payments));
     const RunResult run =
         runPayments(plan, true, [&](const ScheduleRow& row) { schedule.rows.push_back(row); });

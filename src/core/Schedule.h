@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CalcError.h"
+#include "DayCount.h"
 #include "DecimalRate.h"
 #include "Rounding.h"
 #include "ScheduleInterest.h"
@@ -82,6 +83,12 @@ struct ScheduleInputs {
     PaymentTiming timing = PaymentTiming::End;
     RecurringExtra extra;
     std::vector<LumpSum> lumps; // any order; several at one payment add up
+    // Interest by the calendar (DayCount.h). A day count other than Periodic charges each
+    // period balance x annual rate x the period's year fraction instead of the period
+    // rate. A first payment date moves every payment: payment k falls k - 1 periods after
+    // it, and the first period, from the loan date, is odd (shorter or longer).
+    DayCount dayCount = DayCount::Periodic;
+    std::optional<std::chrono::year_month_day> firstPayment;
     // How each period's interest and the level payment are rounded to the cent.
     RoundingRule rounding = RoundingRule::HalfAway;
 
@@ -101,6 +108,15 @@ struct ScheduleInputs {
     Money periodicFee = 0;
 };
 
+// Whether a day count or a first payment date was given: the rows then show their days
+// and the outputs their calendar inputs.
+bool calendarInputsGiven(const ScheduleInputs& inputs);
+
+// When a day count other than periodic meets a compounding other than the payment
+// frequency, the day count charges the annual rate by the dates and the compounding does
+// not apply: the notice that says so (a window shows it beside the fields, pelmora-calc on
+// standard error); none otherwise.
+std::optional<std::string> calendarNotice(const ScheduleInputs& inputs);
 // The compounding frequencies a rate may be quoted with.
 inline constexpr int kCompoundingFrequencies[] = {1, 2, 4, 12, 24, 26, 52, 360, 365};
 
@@ -114,7 +130,11 @@ struct ScheduleRow {
     Money balance = 0;   // owed after this row
     Money interestSoFar = 0;
     bool isBalloon = false; // the last row of a payment too small to repay the loan in time
-    DecimalRate rate;       // the annual rate in force for this payment, as typed
+    // The days of the period this payment ends: the 30/360 days under 30/360, else the
+    // calendar days from the previous payment (the loan date for the first); 0 for a
+    // payment on the loan date.
+    int days = 0;
+    DecimalRate rate; // the annual rate in force for this payment, as typed
     // The payment is below the interest: the principal is negative and the balance grows.
     bool isNegativeAmortization = false;
     Money fee = 0;          // the periodic fee paid with this payment, not part of `payment`
@@ -142,6 +162,7 @@ struct ScheduleTotals {
     Money totalExtra = 0;
     std::chrono::year_month_day payoffDate; // the last row's date
     Money balloon = 0;                      // the last payment when it is a balloon, else 0
+    Money lastPayment = 0; // the last row's payment, which takes up what the calendar changes
     // Against the same schedule without any extra; all 0 without extras.
     bool hasExtras = false;
     Money interestWithoutExtras = 0;
@@ -166,6 +187,9 @@ struct Schedule {
     // With extras: the balance after each payment of the same schedule without extras
     // (index n - 1 for payment n; the payment dates are the same). Empty without extras.
     std::vector<Money> balancesWithoutExtras;
+    // A day count or a first payment date was given: the rows' days are shown (the CSV's
+    // Days column); without them the outputs stay as they were before the calendar.
+    bool showsDays = false;
     // The payments from which a rate change applies, in order (for the chart's marks).
     std::vector<int> rateChangePayments;
     // Whether the rate differs between rows (a change to another rate took effect).
@@ -195,6 +219,8 @@ enum class ScheduleField {
     Fee,        // an upfront fee; ScheduleProblem::index says which one
     FinancedFee,
     PeriodicFee,
+    DayCount,
+    FirstPayment,
 };
 
 struct ScheduleProblem {
@@ -244,6 +270,10 @@ Money levelPayment(const ScheduleInputs& inputs);
 // previous payment), so a 31st stays the 31st after a short month.
 std::chrono::year_month_day paymentDate(std::chrono::year_month_day loanDate, int paymentsPerYear,
                                         PaymentTiming timing, int number);
+
+// The date of payment `number` of the inputs' schedule: from the first payment date when
+// one is given (payment k falls k - 1 periods after it), else as paymentDate.
+std::chrono::year_month_day schedulePaymentDate(const ScheduleInputs& inputs, int number);
 
 // The date `periods` periods after `start` for the frequency (periods >= 0).
 std::chrono::year_month_day stepDate(std::chrono::year_month_day start, int paymentsPerYear,

@@ -66,6 +66,17 @@ template <typename Texts> void appendCsvLine(std::string& out, const Texts& text
     out += "\r\n";
 }
 
+template <typename Text, std::size_t N>
+std::array<std::string, N + 1> withDays(const std::array<Text, N>& texts, std::string days) {
+    std::array<std::string, N + 1> line;
+    line[0] = texts[0];
+    line[1] = texts[1];
+    line[2] = std::move(days);
+    for (std::size_t c = 2; c < texts.size(); ++c)
+        line[c + 1] = texts[c];
+    return line;
+}
+
 } // namespace
 
 std::string scheduleCsv(const Schedule& schedule, ScheduleView view) {
@@ -77,7 +88,7 @@ std::string scheduleCsv(const Schedule& schedule, ScheduleView view) {
         appendCsvLine(out, kScheduleYearColumnTitles);
         for (const ScheduleYear& year : schedule.years)
             appendCsvLine(out, scheduleYearTexts(year));
-    } else {
+    } else if (!schedule.showsDays) {
         out.reserve(80 * (schedule.rows.size() + 1));
         if (hasFeeColumn(schedule)) {
             appendCsvLine(out, withFee(kScheduleColumnTitles, kFeeColumnTitle));
@@ -88,6 +99,12 @@ std::string scheduleCsv(const Schedule& schedule, ScheduleView view) {
         appendCsvLine(out, kScheduleColumnTitles);
         for (const ScheduleRow& row : schedule.rows)
             appendCsvLine(out, scheduleRowTexts(row));
+    } else {
+        // The period's days follow the date, as a lender's statement shows them.
+        out.reserve(84 * (schedule.rows.size() + 1));
+        appendCsvLine(out, withDays(kScheduleColumnTitles, kScheduleDaysTitle));
+        for (const ScheduleRow& row : schedule.rows)
+            appendCsvLine(out, withDays(scheduleRowTexts(row), std::to_string(row.days)));
     }
     return out;
 }

@@ -22,6 +22,9 @@ inline constexpr std::array<const char*, 10> kScheduleColumnTitles{
 inline constexpr std::size_t kScheduleRateColumn = 8;
 inline constexpr std::size_t kScheduleNoteColumn = 9;
 
+// The title of the period's days, shown after the date when Schedule::showsDays.
+inline constexpr const char* kScheduleDaysTitle = "Days";
+
 inline constexpr std::array<const char*, 7> kScheduleYearColumnTitles{
     "Year", "Payments", "Paid", "Interest", "Principal", "Extra", "Balance"};
 

@@ -1,5 +1,6 @@
 #include "ScheduleInterest.h"
 
+#include "CalendarInterest.h"
 #include "Schedule.h"
 
 #include <quadmath.h>
@@ -172,8 +173,14 @@ Money interestOn(Money balance, const PeriodRate& rate, RoundingRule rule) {
     return negative ? -static_cast<Money>(*cents) : static_cast<Money>(*cents);
 }
 
-Money periodInterest(Money balance, const InterestTerms& terms, std::chrono::year_month_day,
-                     std::chrono::year_month_day) {
+Money periodInterest(Money balance, const InterestTerms& terms, std::chrono::year_month_day start,
+                     std::chrono::year_month_day end) {
+    if (terms.dayCount != DayCount::Periodic)
+        return interestOn(balance, dayCountPeriodRate(terms.annualRate, terms.dayCount, start, end),
+                          terms.rounding);
+    if (terms.oddPeriodEnd && end == *terms.oddPeriodEnd)
+        return interestOn(balance, sharedPeriodRate(terms.periodRate, terms.oddPeriodShare),
+                          terms.rounding);
     return interestOn(balance, terms.periodRate, terms.rounding);
 }
 

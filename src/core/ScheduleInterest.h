@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DayCount.h"
 #include "DecimalRate.h"
 #include "Rounding.h"
 #include "ScheduleMoney.h"
@@ -54,14 +55,23 @@ struct InterestTerms {
     DecimalRate annualRate;
     PeriodRate periodRate;
     RoundingRule rounding = RoundingRule::HalfAway;
+    // Interest by the calendar. A day count other than Periodic charges balance x the
+    // annual rate x the year fraction of the period's dates instead of the period rate
+    // (dayCountPeriodRate). With Periodic, the odd first period that ends on
+    // `oddPeriodEnd` costs the period rate times `oddPeriodShare` (oddPeriodShare in
+    // DayCount.h).
+    DayCount dayCount = DayCount::Periodic;
+    std::optional<std::chrono::year_month_day> oddPeriodEnd;
+    YearFraction oddPeriodShare;
 };
 
-// The interest of one period: balance x the period rate, exactly, rounded to the cent by
-// the terms' rule. The period runs from `start` (the previous payment's date, or the loan
-// date) to `end` (this payment's date); a period rate charges every period alike, so the
-// dates do not enter the figure today, but this is the one place where a period's
-// interest is computed, and the place for a day count that does read them. Throws
-// ScheduleError when the interest outgrows Money.
+// The interest of one period, the one place where a period's interest is computed:
+// balance x the period's rate, exactly, rounded to the cent by the terms' rule. The
+// period runs from `start` (the previous payment's date, or the loan date) to `end`
+// (this payment's date). Its rate is the period rate, which charges every period alike;
+// under a day count, annual rate x the dates' year fraction; for an odd first period
+// under Periodic, the period rate times its share. Throws ScheduleError when the interest
+// outgrows Money.
 Money periodInterest(Money balance, const InterestTerms& terms, std::chrono::year_month_day start,
                      std::chrono::year_month_day end);
 
