@@ -32,7 +32,7 @@ struct Report {
         inputs.annualRate = pelmora::wholePercent(5);
         inputs.loanDate = std::chrono::year{2026} / std::chrono::January / 15;
         schedule = std::make_shared<const pelmora::Schedule>(pelmora::computeSchedule(inputs));
-        table.setSchedule(schedule, '.');
+        table.setSchedule(schedule, QLocale(QLocale::English, QLocale::UnitedStates));
         figures.title = QStringLiteral("Amortization Schedule");
         figures.inputs = {{QStringLiteral("Loan"), QStringLiteral("10000000.00")}};
         figures.totals = {{QStringLiteral("Payments made"), QStringLiteral("100000")}};

@@ -249,7 +249,10 @@ void throughTheWindowFields(std::uint8_t control, const std::vector<std::string>
     ScheduleFieldTexts fields;
     fields.paymentsPerYear = kFrequencies[((control >> 1) & 0xF) % 9];
     fields.timing = (control & 0x20) ? pelmora::PaymentTiming::Begin : pelmora::PaymentTiming::End;
-    const char separator = (control & 0x40) ? ',' : '.';
+    // The window reads as the user's locale writes numbers: one with a full stop and one
+    // with a comma for a decimal separator (Qt's own locale data, no system locale needed).
+    const QLocale locale = (control & 0x40) ? QLocale(QLocale::German, QLocale::Germany)
+                                            : QLocale(QLocale::English, QLocale::UnitedStates);
     fields.loanDate = kDates[control >> 7];
     auto text = [&](std::size_t i) { return i < texts.size() ? texts[i] : std::string(); };
     fields.loan = text(0);
@@ -262,7 +265,7 @@ void throughTheWindowFields(std::uint8_t control, const std::vector<std::string>
     for (std::size_t i = 7; i < texts.size(); i += 2)
         fields.lumps.push_back({text(i), text(i + 1)});
 
-    const ReadSchedule read = readScheduleFields(fields, separator);
+    const ReadSchedule read = readScheduleFields(fields, locale);
     if (!read.problems.empty()) {
         for (const pelmora::ScheduleProblem& problem : read.problems)
             FUZZ_CHECK(!problem.message.empty(), "a problem without a message");

@@ -68,6 +68,29 @@ QString captionOf(ScheduleField field) {
         return QStringLiteral("One-off extras");
     case ScheduleField::Schedule:
         return QStringLiteral("Schedule");
+    // Inputs the window has no field for yet (the command line and loan files give them).
+    case ScheduleField::RateChange:
+        return QStringLiteral("Rate changes");
+    case ScheduleField::AfterRateChange:
+        return QStringLiteral("After a rate change");
+    case ScheduleField::Compounding:
+        return QStringLiteral("Compounding");
+    case ScheduleField::InterestOnly:
+        return QStringLiteral("Interest-only payments");
+    case ScheduleField::ExtraEffect:
+        return QStringLiteral("What extras do");
+    case ScheduleField::Repayment:
+        return QStringLiteral("Repayment");
+    case ScheduleField::Fee:
+        return QStringLiteral("Upfront fees");
+    case ScheduleField::FinancedFee:
+        return QStringLiteral("Financed fee");
+    case ScheduleField::PeriodicFee:
+        return QStringLiteral("Periodic fee");
+    case ScheduleField::DayCount:
+        return QStringLiteral("Day count");
+    case ScheduleField::FirstPayment:
+        return QStringLiteral("First payment date");
     }
     return {};
 }

@@ -34,7 +34,10 @@ PeriodRate sharedPeriodRate(const PeriodRate& rate, YearFraction share) {
         numerator = (numerator >> 1) | (numerator & 1);
         denominator >>= 1;
     }
-    return PeriodRate{numerator * shareNumerator, denominator * shareDenominator};
+    PeriodRate shared;
+    shared.numerator = numerator * shareNumerator;
+    shared.denominator = denominator * shareDenominator;
+    return shared;
 }
 
 } // namespace pelmora
