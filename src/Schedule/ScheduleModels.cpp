@@ -69,7 +69,17 @@ void PaymentTable::setSchedule(std::shared_ptr<const pelmora::Schedule> schedule
         }
         widest_[pelmora::kScheduleNoteColumn] = QStringLiteral("Negative amortization");
     }
+    showsRate_ = schedule_ && std::any_of(schedule_->rows.begin(), schedule_->rows.end(),
+                                          [&](const pelmora::ScheduleRow& r) {
+                                              return !(r.rate == schedule_->rows.front().rate);
+                                          });
     endResetModel();
+}
+
+// The Rate column is shown only when the rate changes: a constant rate is in the inputs.
+int PaymentTable::rowColumn(int column) const {
+    return !showsRate_ && column >= static_cast<int>(pelmora::kScheduleRateColumn) ? column + 1
+                                                                                   : column;
 }
 
 int PaymentTable::rowCount(const QModelIndex& parent) const {
@@ -77,14 +87,17 @@ int PaymentTable::rowCount(const QModelIndex& parent) const {
 }
 
 QStringList PaymentTable::columnTitles() const {
-    return titles(pelmora::kScheduleColumnTitles);
+    QStringList list = titles(pelmora::kScheduleColumnTitles);
+    if (!showsRate_)
+        list.removeAt(static_cast<int>(pelmora::kScheduleRateColumn));
+    return list;
 }
 
 QString PaymentTable::cellText(int row, int column) const {
     if (row < 0 || row >= rowCount())
         return {};
     const pelmora::ScheduleRow& r = schedule_->rows[static_cast<std::size_t>(row)];
-    switch (column) {
+    switch (rowColumn(column)) {
     case 0:
         return QString::number(r.number);
     case 1:
@@ -113,10 +126,12 @@ QString PaymentTable::cellText(int row, int column) const {
 }
 
 bool PaymentTable::isNumeric(int column) const {
+    column = rowColumn(column);
     return column != 1 && column != static_cast<int>(pelmora::kScheduleNoteColumn); // date, note
 }
 
 QString PaymentTable::widestText(int column) const {
+    column = rowColumn(column);
     return column >= 0 && column < static_cast<int>(widest_.size()) ? widest_[column] : QString();
 }
 

@@ -28,8 +28,11 @@ public:
     QString widestText(int column) const override;
 
 private:
+    int rowColumn(int column) const; // the column of kScheduleColumnTitles shown at `column`
+
     std::shared_ptr<const pelmora::Schedule> schedule_;
     QLocale locale_;
+    bool showsRate_ = false;
     std::array<QString, pelmora::kScheduleColumnTitles.size()> widest_;
 };
 

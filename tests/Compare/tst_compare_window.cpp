@@ -127,7 +127,8 @@ private slots:
         typeOffer(window.columns[0], QStringLiteral("Held"), QStringLiteral("300000"),
                   QStringLiteral("7"), QStringLiteral("360"), QString());
         window.columns[0]->loanDate->setDate(QDate(2020, 1, 15));
-        typeOffer(window.columns[1], QStringLiteral("Offer"), QStringLiteral("1"),
+        // The offer's own loan amount is not used: the new loan borrows what the old one owes.
+        typeOffer(window.columns[1], QStringLiteral("Offer"), QStringLiteral("1000"),
                   QStringLiteral("5.5"), QStringLiteral("300"), QStringLiteral("4000"));
         window.columns[1]->loanDate->setDate(QDate(2025, 1, 15));
         QVERIFY(window.breakEven().has_value());
@@ -145,6 +146,7 @@ private slots:
         window.columns[1]->payments->setText(QStringLiteral("360"));
         window.columns[1]->fees->setText(QStringLiteral("6000"));
         window.columns[1]->loanDate->setDate(QDate(2025, 3, 1));
+        QVERIFY2(!window.breakEvenText->text().isEmpty(), qPrintable(window.status->text()));
         QCOMPARE(window.breakEvenText->text(),
                  QStringLiteral("Saving per payment 101.61 \u2022 break-even never \u2022 lifetime "
                                 "saving -26,712.83"));

@@ -111,12 +111,13 @@ TEST(ScheduleFields, ProblemsByField) {
              t.lumps = {{"99999999999", "5"}};
          },
          "10/0 The one-off extra at payment 99999999999 is after the last payment 12\n"},
-        {"an amount quoted as typed, not as read",
-         [](ScheduleFieldTexts& t) { t.loan = "1,000.50"; },
-         "0/-1 '1,000.50' is not a valid amount\n"},
-        {"a rate in the exponent form", [](ScheduleFieldTexts& t) { t.rate = "1.2e1"; }, ""},
+        {"a grouped amount with cents reads whole",
+         [](ScheduleFieldTexts& t) { t.loan = "1,000.50"; }, ""},
+        {"a rate in the exponent form is not how people write one",
+         [](ScheduleFieldTexts& t) { t.rate = "1.2e1"; },
+         "1/-1 '1.2e1' does not read as a rate: write it as 6.25\n"},
         {"a rate quoted as typed", [](ScheduleFieldTexts& t) { t.rate = "6,5%"; },
-         "1/-1 '6,5%' is not a valid floating point value\n"},
+         "1/-1 '6,5%' does not read as a rate: write it as 6.25\n"},
     };
     for (const Case& c : cases) {
         ScheduleFieldTexts texts = sound();

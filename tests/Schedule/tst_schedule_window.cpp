@@ -81,11 +81,11 @@ private slots:
         // Figures worked out apart from the program, each interest rounded to the cent
         // with halves away from zero, the last payment the balance plus its interest.
         QCOMPARE(rowText(*window, 0), QString("1 2026-02-28 8,884.88 1,000.00 7,884.88 0.00 "
-                                              "92,115.12 1,000.00 12"));
+                                              "92,115.12 1,000.00"));
         QCOMPARE(rowText(*window, 1), QString("2 2026-03-31 8,884.88 921.15 7,963.73 0.00 "
-                                              "84,151.39 1,921.15 12"));
+                                              "84,151.39 1,921.15"));
         QCOMPARE(rowText(*window, 11), QString("12 2027-01-31 8,884.85 87.97 8,796.88 0.00 "
-                                               "0.00 6,618.53 12"));
+                                               "0.00 6,618.53"));
         const QStringList shown = labelTexts(*window);
         for (const char* total : {"Total interest", "6,618.53", "Total paid", "106,618.53",
                                   "Payoff date", "2027-01-31"})
@@ -105,7 +105,7 @@ private slots:
         QCOMPARE(window->loanDate->date(), QDate(2026, 1, 31));
         QCOMPARE(window->extraAmount->text(), QString("100"));
         QCOMPARE(rowText(*window, 0), QString("1 2026-04-30 6,825.49 1,000.00 5,825.49 100.00 "
-                                              "44,074.51 1,000.00 8"));
+                                              "44,074.51 1,000.00"));
         QCOMPARE(boxes->errors, QStringList());
     }
 
@@ -260,7 +260,7 @@ private slots:
         // Payment 3 carries the 20000.00 on top of its 8884.88; the loan ends early, and
         // the savings are told against the same loan without the extra.
         QCOMPARE(rowText(*window, 2), QString("3 2026-04-30 8,884.88 841.51 8,043.37 20,000.00 "
-                                              "56,108.02 2,762.66 12"));
+                                              "56,108.02 2,762.66"));
         const pelmora::ScheduleTotals& totals = window->schedule()->totals;
         QVERIFY(totals.hasExtras);
         QCOMPARE(totals.interestWithoutExtras, pelmora::Money{661853});

@@ -27,7 +27,7 @@ private slots:
         QCOMPARE(pelmora::app::refuseLeftoverArguments(files + QStringList{QStringLiteral("c.txt")},
                                                        err),
                  std::optional<int>(2));
-        QCOMPARE(err.str().substr(0, 38), std::string("pelmora: unexpected argument 'c.txt'\n"));
+        QVERIFY2(err.str().starts_with("pelmora: unexpected argument 'c.txt'\n"), err.str().c_str());
     }
 
     void identity() {

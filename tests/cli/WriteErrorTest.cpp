@@ -37,6 +37,10 @@ Outcome run(const std::vector<std::string>& args, const std::string& input, Targ
     int in[2], err[2], out[2];
     if (::pipe(in) != 0 || ::pipe(err) != 0 || ::pipe(out) != 0)
         return {};
+    // The reader goes before the child exists: closed after the fork, the parent's copy
+    // could still be open when the child writes, and the write would find a reader.
+    ::close(out[0]);
+    out[0] = -1;
     const pid_t child = ::fork();
     if (child == 0) {
         std::signal(SIGXFSZ, SIG_DFL);
@@ -50,15 +54,14 @@ Outcome run(const std::vector<std::string>& args, const std::string& input, Targ
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 ::_exit(99);
         } else {
-            ::close(out[0]); // the reader is gone before the first byte
-            outFd = out[1];
+            outFd = out[1]; // its reader is gone before the first byte
         }
         if (outFd < 0)
             ::_exit(98);
         ::dup2(in[0], 0);
         ::dup2(outFd, 1);
         ::dup2(err[1], 2);
-        for (int fd : {in[0], in[1], err[0], err[1], out[0], out[1], outFd})
+        for (int fd : {in[0], in[1], err[0], err[1], out[1], outFd})
             if (fd > 2)
                 ::close(fd);
         std::vector<char*> argv{const_cast<char*>(PELMORA_CALC_PATH)};
@@ -71,7 +74,6 @@ Outcome run(const std::vector<std::string>& args, const std::string& input, Targ
     }
     ::close(in[0]);
     ::close(err[1]);
-    ::close(out[0]);
     ::close(out[1]);
     // The input is small enough for the pipe's buffer.
     (void)!::write(in[1], input.data(), input.size());
