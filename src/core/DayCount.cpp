@@ -39,12 +39,6 @@ int monthsPerPeriod(int paymentsPerYear) {
     }
 }
 
-year_month_day monthsFrom(year_month_day start, int months) {
-    const year_month target = year_month{start.year(), start.month()} + std::chrono::months{months};
-    const day lastDay = year_month_day_last{target.year(), month_day_last{target.month()}}.day();
-    return year_month_day{target.year(), target.month(), std::min(start.day(), lastDay)};
-}
-
 } // namespace
 
 const char* dayCountName(DayCount convention) {
@@ -126,7 +120,7 @@ YearFraction yearFraction(DayCount convention, year_month_day from, year_month_d
 
 year_month_day regularPeriodStart(year_month_day end, int paymentsPerYear) {
     if (const int months = monthsPerPeriod(paymentsPerYear))
-        return monthsFrom(end, -months);
+        return stepDate(end, 12, -months); // whole months back, the day clamped
     switch (paymentsPerYear) {
     case 24:
         return year_month_day{sys_days{end} - days{15}};
@@ -147,7 +141,7 @@ YearFraction oddPeriodShare(year_month_day loanDate, year_month_day firstPayment
 }
 
 year_month_day latestFirstPayment(year_month_day loanDate, int paymentsPerYear) {
-    return monthsFrom(stepDate(loanDate, paymentsPerYear, 1), 12);
+    return stepDate(stepDate(loanDate, paymentsPerYear, 1), 12, 12);
 }
 
 std::optional<std::string> firstPaymentProblem(year_month_day loanDate, year_month_day firstPayment,
