@@ -6,9 +6,9 @@
 #include "Schedule/ScheduleModels.h"
 #include "Shared/Dialogs.h"
 #include "Shared/FileDialogs.h"
+#include "Shared/LocaleNumbers.h"
 #include "Shared/Progress.h"
 #include "Shared/SafeFile.h"
-#include "Shared/LocaleNumbers.h"
 #include "core/ScheduleCsv.h"
 
 #include <QApplication>
