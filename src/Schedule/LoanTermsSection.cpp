@@ -46,8 +46,11 @@ LoanTermsSection::LoanTermsSection(QWidget* parent)
     buttons->addStretch();
     grid.addWide(buttons);
 
-    afterRateChange = newChoice(box, {{"Recompute the payment", QStringLiteral("payment")},
-                                      {"Keep the payment", QStringLiteral("term")}});
+    afterRateChange = newChoice(
+        box, {{"New payment", QStringLiteral("payment")}, {"New term", QStringLiteral("term")}});
+    afterRateChange->setToolTip(QStringLiteral(
+        "New payment: the payment is recomputed to repay the balance over the payments left. "
+        "New term: the payment stays and the loan runs until a payment covers what is owed"));
     grid.add(QStringLiteral("Af&ter a rate change"), afterRateChange);
 
     compounding = newChoice(box, {{"With the payments", 0},

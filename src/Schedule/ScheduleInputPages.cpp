@@ -31,7 +31,6 @@ struct PageButton {
 
 int ScheduleWindow::buildInputPages(QWidget* panel) {
     auto* column = new QVBoxLayout(panel);
-    column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(loanPage_);
     calendar = new CalendarSection(panel);
     terms = new LoanTermsSection(panel);
