@@ -77,6 +77,7 @@ ReportFigures::Lines ScheduleWindow::inputLines() const {
                              .arg(lump.paymentNumber);
         lines.append({QStringLiteral("One-off extras"), lumpTexts.join(QStringLiteral("; "))});
     }
+    lines.append(furtherInputLines());
     return lines;
 }
 

@@ -8,6 +8,7 @@
 #include "Schedule/ScheduleWindow.h"
 
 #include "Shared/FieldMarks.h"
+#include "Shared/LocaleNumbers.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -111,4 +112,48 @@ void ScheduleWindow::showPageMarks() {
                              QStringLiteral(" \u203A"));
         markField(each.button, messages.join(QLatin1Char('\n')));
     }
+}
+
+// The report names only what differs from the plain loan, as its reader asks "what else
+// was agreed", not "what was left as it is".
+ReportFigures::Lines ScheduleWindow::furtherInputLines() const {
+    const pelmora::ScheduleInputs& in = inputs_;
+    ReportFigures::Lines lines;
+    const auto chosen = [&](const QString& caption, const QComboBox* choice) {
+        if (choice->currentIndex() > 0)
+            lines.append({caption, choice->currentText()});
+    };
+    chosen(QStringLiteral("Day count"), calendar->dayCount);
+    if (in.firstPayment)
+        lines.append({QStringLiteral("First payment date"),
+                      QString::fromStdString(pelmora::formatIsoDate(*in.firstPayment))});
+    chosen(QStringLiteral("Rounding"), calendar->rounding);
+    if (!in.rateChanges.empty()) {
+        QStringList changes;
+        for (const pelmora::RateChange& change : in.rateChanges)
+            changes << formatLocaleDecimal(pelmora::formatDecimalRate(change.rate)) +
+                           QStringLiteral(" % from ") +
+                           (change.fromDate
+                                ? QString::fromStdString(pelmora::formatIsoDate(*change.fromDate))
+                                : QStringLiteral("payment %1").arg(change.fromPayment));
+        lines.append({QStringLiteral("Rate changes"), changes.join(QStringLiteral("; "))});
+        chosen(QStringLiteral("After a rate change"), terms->afterRateChange);
+    }
+    chosen(QStringLiteral("Compounding"), terms->compounding);
+    if (in.interestOnly > 0)
+        lines.append(
+            {QStringLiteral("Interest-only payments"), formatLocaleCount(in.interestOnly)});
+    chosen(QStringLiteral("What extras do"), terms->extraEffect);
+    chosen(QStringLiteral("Repayment"), terms->repayment);
+    if (!in.fees.empty()) {
+        QStringList amounts;
+        for (pelmora::Money fee : in.fees)
+            amounts << formatLocaleMoney(fee);
+        lines.append({QStringLiteral("Upfront fees"), amounts.join(QStringLiteral("; "))});
+    }
+    if (in.financedFee > 0)
+        lines.append({QStringLiteral("Financed fee"), formatLocaleMoney(in.financedFee)});
+    if (in.periodicFee > 0)
+        lines.append({QStringLiteral("Periodic fee"), formatLocaleMoney(in.periodicFee)});
+    return lines;
 }

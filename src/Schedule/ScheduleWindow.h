@@ -151,6 +151,7 @@ private:
     void placeOnScreen();
     ReportFigures reportFigures() const;
     ReportFigures::Lines inputLines() const;
+    ReportFigures::Lines furtherInputLines() const; // those given on the further pages
     ReportFigures::Lines totalLines() const;
     bool writeReport(class QPagedPaintDevice& device, int fromPage = 1, int toPage = 0);
     void writeReportPdf(const QString& path, const class QPageSize& paper, int fromPage = 1,
