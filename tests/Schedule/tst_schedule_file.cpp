@@ -196,6 +196,11 @@ private slots:
         QVERIFY(csvOf(opened) == before);
         QVERIFY(before != "none");
         QVERIFY(!opened.isWindowModified());
+        // An edit on a page is an unsaved change, as on the loan's fields.
+        QTest::keyClicks(opened.fees->periodicFee, QStringLiteral("9"));
+        QVERIFY(opened.isWindowModified());
+        opened.file->Save->trigger();
+        QVERIFY(!opened.isWindowModified());
 
         // Opening a plain loan's file over it resets the pages again.
         files.openPath = at(QStringLiteral("plain.pelmora"));
