@@ -1,9 +1,9 @@
 // The schedule window in a real locale of the system: the process runs under LC_ALL (see
 // CMakeLists.txt), the C library takes it (the locale is generated, not faked), and the
 // window reads and shows numbers as that language writes them.
-#include "Schedule/ScheduleModels.h"
 #include "Schedule/FeesSection.h"
 #include "Schedule/LoanTermsSection.h"
+#include "Schedule/ScheduleModels.h"
 #include "Schedule/ScheduleWindow.h"
 #include "Unit1/TestSupport.h"
 
