@@ -1,8 +1,10 @@
 #include "Schedule/ScheduleReport.h"
 
+#include "Schedule/PdfTextPages.h"
 #include "Schedule/ScheduleCharts.h"
 #include "Schedule/ScheduleTable.h"
 
+#include <QBuffer>
 #include <QChart>
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -11,10 +13,13 @@
 #include <QHash>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QRawFont>
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
+#include <string_view>
 
 namespace {
 
@@ -38,7 +43,19 @@ struct TableLayout {
     std::vector<double> widths; // per column, points, adding up to the page width
     double rowHeight = 0;
     int rowsPerPage = 1;
+    // The WinAnsi codes of the titles' and cells' characters, and whether every character
+    // has one: the PDF writer sets such a table in a standard font.
+    bool winAnsi = true;
+    std::bitset<256> codes;
 };
+
+void noteCodes(TableLayout& layout, const QString& text) {
+    for (QChar ch : text) {
+        const unsigned char code = PdfTextPages::winAnsiCode(ch.unicode());
+        layout.winAnsi = layout.winAnsi && code != 0;
+        layout.codes.set(code);
+    }
+}
 
 // Column widths from the longest text of each column (by character count, then measured:
 // a long schedule has tens of thousands of rows), spread to the page's width.
@@ -55,11 +72,14 @@ TableLayout layoutTable(const ScheduleTable& table, double width, double height,
     for (int row = 0; row < rows; ++row)
         for (int column = 0; column < titles.size(); ++column) {
             const QString text = table.cellText(row, column);
+            noteCodes(layout, text);
             if (text.size() > longest[column]) {
                 longest[column] = static_cast<int>(text.size());
                 longestText[column] = text;
             }
         }
+    for (const QString& title : titles)
+        noteCodes(layout, title);
     double needed = 0;
     for (int column = 0; column < titles.size(); ++column) {
         const double w = std::max(metrics.horizontalAdvance(longestText[column]),
@@ -221,76 +241,85 @@ void drawChart(QPainter& painter, QChart* chart, const QRectF& target) {
     scene.removeItem(chart);
 }
 
-} // namespace
+// The report laid out once for its page: what both writers need.
+struct ReportPages {
+    double width = 0;  // of the printable area, points
+    double height = 0; // of the printable area, points
+    QFont footerFont = reportFont(8);
+    double footerHeight = 0;
+    TableLayout layout;
+    int rows = 0;
+    int pages = 0;
+};
 
-QPageLayout scheduleReportLayout(const QPageSize& paper) {
-    return QPageLayout(paper, QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
-                       QPageLayout::Millimeter);
-}
-
-int paintScheduleReport(QPagedPaintDevice& device, const ReportFigures& figures,
-                        const std::vector<QChart*>& charts, const ScheduleTable& table,
-                        int fromPage, int toPage, const ReportProgress& onPage) {
+ReportPages layoutReport(const QPageLayout& pageLayout, const ScheduleTable& table) {
+    ReportPages report;
     // The page's printable area in points, known before the painter begins, so that a
     // range outside the report starts no job at all.
-    const QRectF area = device.pageLayout().paintRect(QPageLayout::Point);
-    const double width = area.width();
-    const double height = area.height();
+    const QRectF area = pageLayout.paintRect(QPageLayout::Point);
+    report.width = area.width();
+    report.height = area.height();
+    report.footerHeight = QFontMetricsF(report.footerFont).height() + kGap;
+    report.layout = layoutTable(table, report.width, report.height, report.footerHeight);
+    report.rows = table.rowCount();
+    const int tablePages =
+        (report.rows + report.layout.rowsPerPage - 1) / report.layout.rowsPerPage;
+    report.pages = 1 + tablePages;
+    return report;
+}
 
-    const QFont footerFont = reportFont(8);
-    const double footerHeight = QFontMetricsF(footerFont).height() + kGap;
-    const TableLayout layout = layoutTable(table, width, height, footerHeight);
-    const int rows = table.rowCount();
-    const int tablePages = (rows + layout.rowsPerPage - 1) / layout.rowsPerPage;
-    const int pages = 1 + tablePages;
-    const int first = std::max(fromPage, 1);
-    const int last = toPage > 0 ? std::min(toPage, pages) : pages;
-    if (first > last)
-        return pages;
+QRectF footerRect(const ReportPages& report) {
+    return QRectF(0, report.height - report.footerHeight + kGap, report.width,
+                  report.footerHeight - kGap);
+}
 
+QString footerText(int page, int pages) {
+    return QStringLiteral("Page %1 of %2").arg(page).arg(pages);
+}
+
+// Page 1: title, inputs, totals, charts.
+void paintFirstPage(QPainter& painter, const ReportPages& report, const ReportFigures& figures,
+                    const std::vector<QChart*>& charts) {
+    painter.setFont(reportFont(16, true));
+    const double titleHeight = QFontMetricsF(painter.font()).height();
+    painter.drawText(QRectF(0, 0, report.width, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                     figures.title);
+    double y = titleHeight + 2 * kGap;
+    y = drawLines(painter, y, report.width, QStringLiteral("Inputs"), figures.inputs);
+    y = drawLines(painter, y, report.width, QStringLiteral("Totals"), figures.totals);
+    if (!charts.empty()) {
+        const double room = report.height - report.footerHeight - y;
+        const double each = room / static_cast<double>(charts.size());
+        for (QChart* chart : charts) {
+            if (each > 40)
+                drawChart(painter, chart, QRectF(0, y, report.width, each - kGap));
+            y += each;
+        }
+    }
+}
+
+// Paints pages first to last of the report on the device; returns the report's page
+// count, 0 when the device would not take a painter.
+int paintPages(QPagedPaintDevice& device, const ReportPages& report, const ReportFigures& figures,
+               const std::vector<QChart*>& charts, const ScheduleTable& table, int first, int last,
+               const ReportProgress& onPage) {
     QPainter painter;
     if (!painter.begin(&device))
         return 0;
     const double scale = device.logicalDpiX() / 72.0;
     painter.scale(scale, device.logicalDpiY() / 72.0);
 
-    auto footer = [&](int page) {
-        painter.setFont(footerFont);
-        painter.drawText(QRectF(0, height - footerHeight + kGap, width, footerHeight - kGap),
-                         Qt::AlignHCenter | Qt::AlignVCenter,
-                         QStringLiteral("Page %1 of %2").arg(page).arg(pages));
-    };
-
-    // Page 1: title, inputs, totals, charts.
-    auto firstPage = [&] {
-        painter.setFont(reportFont(16, true));
-        const double titleHeight = QFontMetricsF(painter.font()).height();
-        painter.drawText(QRectF(0, 0, width, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                         figures.title);
-        double y = titleHeight + 2 * kGap;
-        y = drawLines(painter, y, width, QStringLiteral("Inputs"), figures.inputs);
-        y = drawLines(painter, y, width, QStringLiteral("Totals"), figures.totals);
-        if (!charts.empty()) {
-            const double room = height - footerHeight - y;
-            const double each = room / static_cast<double>(charts.size());
-            for (QChart* chart : charts) {
-                if (each > 40)
-                    drawChart(painter, chart, QRectF(0, y, width, each - kGap));
-                y += each;
-            }
-        }
-    };
-
     // The table, its header at the top of every page.
+    const TableLayout& layout = report.layout;
     const QStringList titles = table.columnTitles();
     RowGlyphs body(layout.font, layout);
     auto tablePage = [&](int page) {
         painter.setFont(layout.headerFont);
         drawRow(painter, layout, 0, table, titles);
-        painter.drawLine(QPointF(0, layout.rowHeight), QPointF(width, layout.rowHeight));
+        painter.drawLine(QPointF(0, layout.rowHeight), QPointF(report.width, layout.rowHeight));
         painter.setFont(layout.font);
         const int firstRow = page * layout.rowsPerPage;
-        const int lastRow = std::min(rows, firstRow + layout.rowsPerPage);
+        const int lastRow = std::min(report.rows, firstRow + layout.rowsPerPage);
         double rowY = layout.rowHeight;
         QStringList texts;
         for (int row = firstRow; row < lastRow; ++row, rowY += layout.rowHeight) {
@@ -308,11 +337,208 @@ int paintScheduleReport(QPagedPaintDevice& device, const ReportFigures& figures,
         if (page > first)
             device.newPage();
         if (page == 1)
-            firstPage();
+            paintFirstPage(painter, report, figures, charts);
         else
             tablePage(page - 2);
-        footer(page);
+        painter.setFont(report.footerFont);
+        painter.drawText(footerRect(report), Qt::AlignHCenter | Qt::AlignVCenter,
+                         footerText(page, report.pages));
     }
     painter.end();
-    return pages;
+    return report.pages;
+}
+
+// One of the report's fonts as the PDF writer places text in it without a painter: the
+// advance of each WinAnsi character (the glyph's own, as the painted table uses), and
+// the baseline of a line centred in a box, as drawText puts it.
+struct PlacedFont {
+    explicit PlacedFont(const QFont& font) {
+        const QRawFont raw = QRawFont::fromFont(font);
+        for (int code = 32; code < 256; ++code) {
+            const char16_t ch = PdfTextPages::winAnsiCharacter(static_cast<unsigned char>(code));
+            const QList<quint32> glyphs =
+                ch != 0 ? raw.glyphIndexesForString(QString(QChar(ch))) : QList<quint32>();
+            if (glyphs.size() != 1 || glyphs[0] == 0)
+                continue;
+            placed.set(code);
+            advances[code] =
+                raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics).value(0).x();
+        }
+        const QFontMetricsF metrics(font);
+        ascent = metrics.ascent();
+        descent = metrics.descent();
+        size = font.pixelSize();
+    }
+
+    double width(QStringView text) const {
+        double sum = 0;
+        for (QChar ch : text)
+            sum += advances[PdfTextPages::winAnsiCode(ch.unicode())];
+        return sum;
+    }
+    double baseline(double top, double height) const {
+        return top + (height - ascent - descent) / 2 + ascent;
+    }
+    // The font's widths as a PDF font states them: thousandths of its size.
+    PdfTextPages::Font pdfFont(const QByteArray& name) const {
+        PdfTextPages::Font font{name, {}};
+        for (int code = 0; code < 256; ++code)
+            font.widths[code] = advances[code] * 1000 / size;
+        return font;
+    }
+
+    std::array<double, 256> advances{}; // points, per WinAnsi code
+    std::bitset<256> placed;            // codes the font has a glyph for
+    double ascent = 0;
+    double descent = 0;
+    double size = 0;
+};
+
+// A table page as text and one rule, where paintPages draws the same with a painter.
+class TextTablePage {
+public:
+    TextTablePage(const ReportPages& report, const ScheduleTable& table)
+        : report_(report), table_(table), titles_(table.columnTitles()),
+          regular_(report.layout.font), bold_(report.layout.headerFont) {}
+
+    // Whether every title, cell and page number can be set in the fonts' encoding, each
+    // character with a glyph of its own.
+    bool fits() const {
+        std::bitset<256> used = report_.layout.codes;
+        for (char ch : std::string_view("Page 0123456789 of"))
+            used.set(static_cast<unsigned char>(ch));
+        return report_.layout.winAnsi && (used & ~regular_.placed).none() &&
+               (used & ~bold_.placed).none();
+    }
+    std::vector<PdfTextPages::Font> fonts() const {
+        return {regular_.pdfFont("Helvetica"), bold_.pdfFont("Helvetica-Bold")};
+    }
+
+    void write(PdfTextPages& pdf, int page) {
+        const TableLayout& layout = report_.layout;
+        pdf.beginPage();
+        pdf.setFont(1, bold_.size);
+        writeRow(pdf, bold_, 0, titles_);
+        pdf.line(QPointF(0, layout.rowHeight), QPointF(report_.width, layout.rowHeight), 1);
+        pdf.setFont(0, regular_.size);
+        const int firstRow = (page - 2) * layout.rowsPerPage;
+        const int lastRow = std::min(report_.rows, firstRow + layout.rowsPerPage);
+        double rowY = layout.rowHeight;
+        for (int row = firstRow; row < lastRow; ++row, rowY += layout.rowHeight) {
+            texts_.clear();
+            for (int column = 0; column < titles_.size(); ++column)
+                texts_ << table_.cellText(row, column);
+            writeRow(pdf, regular_, rowY, texts_);
+        }
+        const QRectF footer = footerRect(report_);
+        const QString text = footerText(page, report_.pages);
+        pdf.text(footer.left() + (footer.width() - regular_.width(text)) / 2,
+                 regular_.baseline(footer.top(), footer.height()), text);
+    }
+
+private:
+    void writeRow(PdfTextPages& pdf, const PlacedFont& font, double y, const QStringList& texts) {
+        const double baseline = font.baseline(y, report_.layout.rowHeight);
+        double x = 0;
+        for (int column = 0; column < texts.size(); ++column) {
+            const double width = report_.layout.widths[column];
+            const QString& text = texts[column];
+            if (!text.isEmpty())
+                pdf.text(table_.isNumeric(column) ? x + width - kCellPadding - font.width(text)
+                                                  : x + kCellPadding,
+                         baseline, text);
+            x += width;
+        }
+    }
+
+    const ReportPages& report_;
+    const ScheduleTable& table_;
+    const QStringList titles_;
+    const PlacedFont regular_;
+    const PlacedFont bold_;
+    QStringList texts_;
+};
+
+} // namespace
+
+QPageLayout scheduleReportLayout(const QPageSize& paper) {
+    return QPageLayout(paper, QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
+                       QPageLayout::Millimeter);
+}
+
+int paintScheduleReport(QPagedPaintDevice& device, const ReportFigures& figures,
+                        const std::vector<QChart*>& charts, const ScheduleTable& table,
+                        int fromPage, int toPage, const ReportProgress& onPage) {
+    const ReportPages report = layoutReport(device.pageLayout(), table);
+    const int first = std::max(fromPage, 1);
+    const int last = toPage > 0 ? std::min(toPage, report.pages) : report.pages;
+    if (first > last)
+        return report.pages;
+    return paintPages(device, report, figures, charts, table, first, last, onPage);
+}
+
+int writeScheduleReportPdf(QIODevice& out, const QPageLayout& pageLayout, const QString& creator,
+                           const ReportFigures& figures, const std::vector<QChart*>& charts,
+                           const ScheduleTable& table, int fromPage, int toPage,
+                           const ReportProgress& onPage) {
+    const ReportPages report = layoutReport(pageLayout, table);
+    const int first = std::max(fromPage, 1);
+    const int last = toPage > 0 ? std::min(toPage, report.pages) : report.pages;
+    if (first > last)
+        return report.pages;
+    auto setUp = [&](QPdfWriter& writer) {
+        writer.setTitle(figures.title);
+        writer.setCreator(creator);
+        writer.setPageLayout(pageLayout);
+    };
+
+    TextTablePage tablePage(report, table);
+    if (!tablePage.fits()) {
+        // A character outside the standard fonts' encoding (a locale's narrow no-break
+        // space, say): the whole report is painted.
+        QPdfWriter writer(&out);
+        setUp(writer);
+        return paintPages(writer, report, figures, charts, table, first, last, onPage);
+    }
+
+    // Qt paints page 1, charts and all, into memory; when the range leaves page 1 out, an
+    // empty page that no page tree lists, so that the document still carries its title.
+    QBuffer document;
+    document.open(QIODevice::WriteOnly);
+    QPointF origin;
+    bool stopped = false;
+    {
+        QPdfWriter writer(&document);
+        setUp(writer);
+        const int resolution = writer.resolution();
+        // Where QPdfWriter puts the painter's origin: the printable area in its pixels.
+        origin =
+            QPointF(writer.pageLayout().paintRectPixels(resolution).topLeft()) * 72.0 / resolution;
+        if (first == 1) {
+            const int painted =
+                paintPages(writer, report, figures, charts, table, 1, 1, [&](int done, int) {
+                    stopped = onPage && !onPage(done, last - first + 1);
+                    return !stopped;
+                });
+            if (painted == 0)
+                return 0;
+        } else {
+            QPainter empty(&writer);
+        }
+    }
+    if (stopped)
+        return report.pages;
+
+    PdfTextPages pdf(out, document.data(), QRectF(pageLayout.fullRectPoints()), origin,
+                     tablePage.fonts());
+    for (int page = std::max(first, 2); page <= last; ++page) {
+        if (onPage && !onPage(page - first, last - first + 1))
+            return report.pages;
+        tablePage.write(pdf, page);
+        // A failed write stops here; the device keeps the reason for its commit.
+        if (!pdf.endPage())
+            return report.pages;
+    }
+    pdf.finish(first == 1 ? 1 : 0);
+    return report.pages;
 }
