@@ -84,7 +84,7 @@ char16_t PdfTextPages::winAnsiCharacter(unsigned char code) {
 
 PdfTextPages::PdfTextPages(QIODevice& out, const QByteArray& document, const QRectF& mediaBox,
                            QPointF origin, const std::vector<Font>& fonts)
-    : out_(out) {
+    : out_(out), fonts_(fonts) {
     readDocument(document);
     mediaBox_ = '[' + number(mediaBox.left()) + ' ' + number(mediaBox.top()) + ' ' +
                 number(mediaBox.right()) + ' ' + number(mediaBox.bottom()) + ']';
@@ -211,7 +211,35 @@ void PdfTextPages::setFont(int font, double size) {
     }
 }
 
-void PdfTextPages::text(double x, double baseline, QStringView text) {
+void PdfTextPages::text(double x, double baseline, QStringView text,
+                        const std::vector<double>& positions) {
+    // The string first, so that a character without a code leaves the page as it was.
+    // Where positions are given, TJ's adjustments (thousandths of the size, leftwards)
+    // move a character from where the widths would put it to its place.
+    const bool placed = !positions.empty();
+    if (placed && positions.size() != static_cast<std::size_t>(text.size()))
+        throw std::invalid_argument("A text's positions do not match its characters");
+    string_ = placed ? "[(" : "(";
+    double pen = 0; // where the widths put the next character, from x
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const unsigned char code = winAnsiCode(text[i].unicode());
+        if (code == 0)
+            throw std::invalid_argument("A character without a WinAnsi code reached the PDF");
+        if (placed && i > 0) {
+            const double adjustment = rounded((pen - positions[i]) * 1000 / size_);
+            if (adjustment != 0) {
+                string_ += ") ";
+                appendNumber(string_, adjustment);
+                string_ += " (";
+                pen -= adjustment * size_ / 1000;
+            }
+        }
+        if (code == '(' || code == ')' || code == '\\')
+            string_ += '\\';
+        string_ += static_cast<char>(code);
+        pen += fonts_[static_cast<std::size_t>(font_)].widths[code] * size_ / 1000;
+    }
+    string_ += placed ? ")] TJ\n" : ") Tj\n";
     if (!inText_) {
         content_ += "BT\n/F" + QByteArray::number(font_) + ' ';
         appendNumber(content_, size_);
@@ -227,17 +255,9 @@ void PdfTextPages::text(double x, double baseline, QStringView text) {
     appendNumber(content_, dx);
     content_ += ' ';
     appendNumber(content_, -dy);
-    content_ += " Td (";
+    content_ += " Td ";
     lineStart_ += QPointF(dx, dy);
-    for (QChar ch : text) {
-        const unsigned char code = winAnsiCode(ch.unicode());
-        if (code == 0)
-            throw std::invalid_argument("A character without a WinAnsi code reached the PDF");
-        if (code == '(' || code == ')' || code == '\\')
-            content_ += '\\';
-        content_ += static_cast<char>(code);
-    }
-    content_ += ") Tj\n";
+    content_ += string_;
 }
 
 void PdfTextPages::line(QPointF from, QPointF to, double width) {

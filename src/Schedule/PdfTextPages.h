@@ -50,8 +50,11 @@ public:
     void beginPage();
     void setFont(int font, double size);
     // `text` with its baseline's left end at (x, baseline). Every character must have a
-    // WinAnsi code (std::invalid_argument otherwise).
-    void text(double x, double baseline, QStringView text);
+    // WinAnsi code (std::invalid_argument otherwise). Without `positions` each character
+    // follows the one before by the font's width; with them, character i stands at
+    // x + positions[i], as a shaper that kerns placed it.
+    void text(double x, double baseline, QStringView text,
+              const std::vector<double>& positions = {});
     // A black line `width` wide with square ends, as QPainter's default pen draws it.
     void line(QPointF from, QPointF to, double width);
     // Compresses the page's content and writes the page. False once a write failed (the
@@ -78,6 +81,7 @@ private:
     int pageTree_ = 0;
     QList<QByteArray> documentKids_; // "6 0 R"
 
+    std::vector<Font> fonts_;
     std::vector<qint64> offsets_; // of objects firstObject_, firstObject_ + 1, ...
     qint64 pageTreeOffset_ = 0;
     QByteArray mediaBox_;
@@ -87,6 +91,7 @@ private:
 
     // The page being written.
     QByteArray content_;
+    QByteArray string_; // the text being added, encoded
     bool inText_ = false;
     int font_ = -1;
     double size_ = 0;

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRawFont>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <bitset>
@@ -365,9 +366,40 @@ struct PlacedFont {
                 raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics).value(0).x();
         }
         const QFontMetricsF metrics(font);
+        this->font = font;
         ascent = metrics.ascent();
         descent = metrics.descent();
         size = font.pixelSize();
+    }
+
+    // Where drawText puts each character of a line of `text` (it kerns, where the table's
+    // glyph runs do not) and the line's width; no positions when the shaper did not give
+    // one glyph a character.
+    struct Line {
+        std::vector<double> positions;
+        double width = 0;
+    };
+    Line shaped(const QString& text) const {
+        QTextLayout layout(text, font);
+        // A PDF writer's painter lays text out by the fonts' design metrics, where the
+        // screen's would round each advance to its pixels.
+        QTextOption option;
+        option.setUseDesignMetrics(true);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        Line shaped;
+        shaped.width = line.horizontalAdvance();
+        for (const QGlyphRun& run : line.glyphRuns())
+            for (QPointF position : run.positions())
+                shaped.positions.push_back(position.x());
+        std::sort(shaped.positions.begin(), shaped.positions.end());
+        if (shaped.positions.size() != static_cast<std::size_t>(text.size())) {
+            shaped.positions.clear();
+            shaped.width = width(text);
+        }
+        return shaped;
     }
 
     double width(QStringView text) const {
@@ -387,6 +419,7 @@ struct PlacedFont {
         return font;
     }
 
+    QFont font;
     std::array<double, 256> advances{}; // points, per WinAnsi code
     std::bitset<256> placed;            // codes the font has a glyph for
     double ascent = 0;
@@ -399,7 +432,10 @@ class TextTablePage {
 public:
     TextTablePage(const ReportPages& report, const ScheduleTable& table)
         : report_(report), table_(table), titles_(table.columnTitles()),
-          regular_(report.layout.font), bold_(report.layout.headerFont) {}
+          regular_(report.layout.font), bold_(report.layout.headerFont) {
+        for (const QString& title : titles_)
+            titleLines_.push_back(bold_.shaped(title));
+    }
 
     // Whether every title, cell and page number can be set in the fonts' encoding, each
     // character with a glyph of its own.
@@ -418,7 +454,16 @@ public:
         const TableLayout& layout = report_.layout;
         pdf.beginPage();
         pdf.setFont(1, bold_.size);
-        writeRow(pdf, bold_, 0, titles_);
+        const double titleBaseline = bold_.baseline(0, layout.rowHeight);
+        double x = 0;
+        for (int column = 0; column < titles_.size(); ++column) {
+            const double width = layout.widths[column];
+            const PlacedFont::Line& title = titleLines_[column];
+            pdf.text(table_.isNumeric(column) ? x + width - kCellPadding - title.width
+                                              : x + kCellPadding,
+                     titleBaseline, titles_[column], title.positions);
+            x += width;
+        }
         pdf.line(QPointF(0, layout.rowHeight), QPointF(report_.width, layout.rowHeight), 1);
         pdf.setFont(0, regular_.size);
         const int firstRow = (page - 2) * layout.rowsPerPage;
@@ -428,23 +473,26 @@ public:
             texts_.clear();
             for (int column = 0; column < titles_.size(); ++column)
                 texts_ << table_.cellText(row, column);
-            writeRow(pdf, regular_, rowY, texts_);
+            writeRow(pdf, rowY);
         }
         const QRectF footer = footerRect(report_);
         const QString text = footerText(page, report_.pages);
-        pdf.text(footer.left() + (footer.width() - regular_.width(text)) / 2,
-                 regular_.baseline(footer.top(), footer.height()), text);
+        const PlacedFont::Line line = regular_.shaped(text);
+        pdf.text(footer.left() + (footer.width() - line.width) / 2,
+                 regular_.baseline(footer.top(), footer.height()), text, line.positions);
     }
 
 private:
-    void writeRow(PdfTextPages& pdf, const PlacedFont& font, double y, const QStringList& texts) {
-        const double baseline = font.baseline(y, report_.layout.rowHeight);
+    // A row of cells, each character after the one before by its glyph's advance, as the
+    // painted table's glyph runs place them.
+    void writeRow(PdfTextPages& pdf, double y) {
+        const double baseline = regular_.baseline(y, report_.layout.rowHeight);
         double x = 0;
-        for (int column = 0; column < texts.size(); ++column) {
+        for (int column = 0; column < texts_.size(); ++column) {
             const double width = report_.layout.widths[column];
-            const QString& text = texts[column];
+            const QString& text = texts_[column];
             if (!text.isEmpty())
-                pdf.text(table_.isNumeric(column) ? x + width - kCellPadding - font.width(text)
+                pdf.text(table_.isNumeric(column) ? x + width - kCellPadding - regular_.width(text)
                                                   : x + kCellPadding,
                          baseline, text);
             x += width;
@@ -456,6 +504,7 @@ private:
     const QStringList titles_;
     const PlacedFont regular_;
     const PlacedFont bold_;
+    std::vector<PlacedFont::Line> titleLines_;
     QStringList texts_;
 };
 
@@ -528,6 +577,10 @@ int writeScheduleReportPdf(QIODevice& out, const QPageLayout& pageLayout, const 
     }
     if (stopped)
         return report.pages;
+    if (last < 2) {
+        out.write(document.data());
+        return report.pages;
+    }
 
     PdfTextPages pdf(out, document.data(), QRectF(pageLayout.fullRectPoints()), origin,
                      tablePage.fonts());
