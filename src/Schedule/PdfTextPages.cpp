@@ -12,11 +12,35 @@
 
 namespace {
 
-// WinAnsiEncoding's codes 0x80 to 0x9F (the rest is Latin-1); 0 where the code is unused.
-constexpr std::array<char16_t, 32> kWinAnsiHigh = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+// The fonts' codes 0x80 to 0x9F (the rest is Latin-1): WinAnsiEncoding's, and two of the
+// codes it leaves unused given to the narrow no-break space that groups digits in French
+// and to the minus sign some locales write before a negative amount.
+constexpr std::array<char16_t, 32> kHighCodes = {
+    0x20AC, 0x202F, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x2212, 0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+// The glyphs of those two codes in the standard fonts: a blank and the minus.
+constexpr const char* kDifferences = "/Differences [129 /space 141 /minus]";
+
+// What each code reads as, for copying and searching: the encoding alone would read the
+// narrow space as a plain one.
+QByteArray toUnicodeMap() {
+    QByteArray map = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                     "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                     "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                     "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n";
+    QList<QByteArray> entries;
+    for (int code = 32; code < 256; ++code)
+        if (const char16_t ch = PdfTextPages::character(static_cast<unsigned char>(code)))
+            entries << '<' + QByteArray::number(code, 16).rightJustified(2, '0') + "> <" +
+                           QByteArray::number(ch, 16).rightJustified(4, '0') + ">\n";
+    // At most a hundred entries to a block.
+    for (qsizetype i = 0; i < entries.size(); i += 100) {
+        const QList<QByteArray> block = entries.mid(i, 100);
+        map += QByteArray::number(block.size()) + " beginbfchar\n" + block.join() + "endbfchar\n";
+    }
+    return map + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+}
 
 // A number as the content stream takes it: at most three decimals (a thousandth of a
 // point is far below what a printer places), no exponent, no trailing zeros.
@@ -65,21 +89,21 @@ QRegularExpressionMatch match(const char* pattern, const QByteArray& text) {
 
 } // namespace
 
-unsigned char PdfTextPages::winAnsiCode(char16_t ch) {
+unsigned char PdfTextPages::code(char16_t ch) {
     if ((ch >= 0x20 && ch < 0x7F) || (ch >= 0xA0 && ch <= 0xFF && ch != 0xAD))
         return static_cast<unsigned char>(ch);
     if (ch < 0x100)
         return 0;
-    for (std::size_t i = 0; i < kWinAnsiHigh.size(); ++i)
-        if (kWinAnsiHigh[i] == ch)
+    for (std::size_t i = 0; i < kHighCodes.size(); ++i)
+        if (kHighCodes[i] == ch)
             return static_cast<unsigned char>(0x80 + i);
     return 0;
 }
 
-char16_t PdfTextPages::winAnsiCharacter(unsigned char code) {
+char16_t PdfTextPages::character(unsigned char code) {
     if (code >= 0x80 && code < 0xA0)
-        return kWinAnsiHigh[code - 0x80];
-    return winAnsiCode(code) == code ? code : 0;
+        return kHighCodes[code - 0x80];
+    return PdfTextPages::code(code) == code ? code : 0;
 }
 
 PdfTextPages::PdfTextPages(QIODevice& out, const QByteArray& document, const QRectF& mediaBox,
@@ -96,12 +120,21 @@ PdfTextPages::PdfTextPages(QIODevice& out, const QByteArray& document, const QRe
     if (!document.endsWith('\n'))
         write("\n");
 
+    const QByteArray map = toUnicodeMap();
+    const int toUnicode = newObject();
+    write(QByteArray::number(toUnicode) + " 0 obj\n<< /Length " + QByteArray::number(map.size()) +
+          " >>\nstream\n" + map + "endstream\nendobj\n");
+    const int encoding = newObject();
+    write(QByteArray::number(encoding) +
+          " 0 obj\n<< /Type /Encoding /BaseEncoding /WinAnsiEncoding " + kDifferences +
+          " >>\nendobj\n");
     QByteArray fontEntries;
     for (std::size_t i = 0; i < fonts.size(); ++i) {
         const int object = newObject();
-        QByteArray dict = QByteArray::number(object) +
-                          " 0 obj\n<< /Type /Font /Subtype /Type1 /BaseFont /" + fonts[i].baseFont +
-                          "\n/Encoding /WinAnsiEncoding /FirstChar 32 /LastChar 255\n/Widths [";
+        QByteArray dict =
+            QByteArray::number(object) + " 0 obj\n<< /Type /Font /Subtype /Type1 /BaseFont /" +
+            fonts[i].baseFont + "\n/Encoding " + QByteArray::number(encoding) + " 0 R /ToUnicode " +
+            QByteArray::number(toUnicode) + " 0 R\n/FirstChar 32 /LastChar 255\n/Widths [";
         for (int code = 32; code < 256; ++code) {
             appendNumber(dict, fonts[i].widths[code]);
             dict.append(code % 16 == 15 ? '\n' : ' ');
@@ -222,9 +255,9 @@ void PdfTextPages::text(double x, double baseline, QStringView text,
     string_ = placed ? "[(" : "(";
     double pen = 0; // where the widths put the next character, from x
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const unsigned char code = winAnsiCode(text[i].unicode());
+        const unsigned char code = PdfTextPages::code(text[i].unicode());
         if (code == 0)
-            throw std::invalid_argument("A character without a WinAnsi code reached the PDF");
+            throw std::invalid_argument("A character the fonts cannot set reached the PDF");
         if (placed && i > 0) {
             const double adjustment = rounded((pen - positions[i]) * 1000 / size_);
             if (adjustment != 0) {

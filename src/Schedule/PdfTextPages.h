@@ -18,23 +18,25 @@ class QIODevice;
 // update as a standard part of a PDF; nothing of the first document is parsed beyond
 // its trailer, catalog and page tree.
 //
-// Text is set in standard Type 1 fonts (Helvetica and its bold), not embedded, with
-// WinAnsiEncoding: a cell of figures costs its characters and one move, where a painter
-// on QPdfWriter writes a positioned glyph per character, and compressing that took a
-// third of a long report's time. Each font carries the advances the text was laid out
-// with as its widths, so a viewer places every character where the layout did.
+// Text is set in standard Type 1 fonts (Helvetica and its bold), not embedded, in
+// WinAnsiEncoding with two of its unused codes given to the narrow no-break space and
+// the minus sign (code() below): a cell of figures costs its characters and one move,
+// where a painter on QPdfWriter writes a positioned glyph per character, and compressing
+// that took a third of a long report's time. Each font carries the advances the text was
+// laid out with as its widths, so a viewer places every character where the layout did,
+// and a map to Unicode, so the text reads back as it was given.
 class PdfTextPages {
 public:
     struct Font {
         QByteArray baseFont;              // a standard font's name, "Helvetica"
-        std::array<double, 256> widths{}; // per WinAnsi code, thousandths of the font size
+        std::array<double, 256> widths{}; // per code, thousandths of the font size
     };
 
-    // The WinAnsi code of a character: 0 for one that the encoding lacks or that has no
+    // The fonts' code for a character: 0 for one that the encoding lacks or that has no
     // visible form (a control, the soft hyphen).
-    static unsigned char winAnsiCode(char16_t ch);
-    // The character of a WinAnsi code (0 for a code the encoding leaves unused).
-    static char16_t winAnsiCharacter(unsigned char code);
+    static unsigned char code(char16_t ch);
+    // The character of a code (0 for a code the encoding leaves unused).
+    static char16_t character(unsigned char code);
 
     // Reads `document`, a complete PDF with a cross-reference table as QPdfWriter writes
     // it, and copies it to `out`. New pages get `mediaBox` (points); their coordinates are
@@ -50,7 +52,7 @@ public:
     void beginPage();
     void setFont(int font, double size);
     // `text` with its baseline's left end at (x, baseline). Every character must have a
-    // WinAnsi code (std::invalid_argument otherwise). Without `positions` each character
+    // code (std::invalid_argument otherwise). Without `positions` each character
     // follows the one before by the font's width; with them, character i stands at
     // x + positions[i], as a shaper that kerns placed it.
     void text(double x, double baseline, QStringView text,

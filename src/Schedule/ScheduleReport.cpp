@@ -44,16 +44,16 @@ struct TableLayout {
     std::vector<double> widths; // per column, points, adding up to the page width
     double rowHeight = 0;
     int rowsPerPage = 1;
-    // The WinAnsi codes of the titles' and cells' characters, and whether every character
-    // has one: the PDF writer sets such a table in a standard font.
-    bool winAnsi = true;
+    // The PDF fonts' codes of the titles' and cells' characters, and whether every
+    // character has one: the PDF writer sets such a table in a standard font.
+    bool encoded = true;
     std::bitset<256> codes;
 };
 
 void noteCodes(TableLayout& layout, const QString& text) {
     for (QChar ch : text) {
-        const unsigned char code = PdfTextPages::winAnsiCode(ch.unicode());
-        layout.winAnsi = layout.winAnsi && code != 0;
+        const unsigned char code = PdfTextPages::code(ch.unicode());
+        layout.encoded = layout.encoded && code != 0;
         layout.codes.set(code);
     }
 }
@@ -350,23 +350,30 @@ int paintPages(QPagedPaintDevice& device, const ReportPages& report, const Repor
 }
 
 // One of the report's fonts as the PDF writer places text in it without a painter: the
-// advance of each WinAnsi character (the glyph's own, as the painted table uses), and
-// the baseline of a line centred in a box, as drawText puts it.
+// advance of each character the PDF fonts have a code for (the glyph's own, as the
+// painted table uses), and the baseline of a line centred in a box, as drawText puts it.
 struct PlacedFont {
-    explicit PlacedFont(const QFont& font) {
+    explicit PlacedFont(const QFont& font) : font(font) {
         const QRawFont raw = QRawFont::fromFont(font);
         for (int code = 32; code < 256; ++code) {
-            const char16_t ch = PdfTextPages::winAnsiCharacter(static_cast<unsigned char>(code));
+            const char16_t ch = PdfTextPages::character(static_cast<unsigned char>(code));
             const QList<quint32> glyphs =
                 ch != 0 ? raw.glyphIndexesForString(QString(QChar(ch))) : QList<quint32>();
-            if (glyphs.size() != 1 || glyphs[0] == 0)
-                continue;
-            placed.set(code);
-            advances[code] =
-                raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics).value(0).x();
+            if (glyphs.size() == 1 && glyphs[0] != 0) {
+                placed.set(code);
+                advances[code] =
+                    raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics).value(0).x();
+            } else if (ch != 0 && QChar::isSpace(ch)) {
+                // A blank the font lacks (Liberation Sans has no narrow no-break space):
+                // the painter takes it from a fallback font, whose advance it keeps.
+                const std::vector<double> at = shaped(QString(u'0') + QChar(ch) + u'0').positions;
+                if (at.size() == 3 && at[2] > at[1]) {
+                    placed.set(code);
+                    advances[code] = at[2] - at[1];
+                }
+            }
         }
         const QFontMetricsF metrics(font);
-        this->font = font;
         ascent = metrics.ascent();
         descent = metrics.descent();
         size = font.pixelSize();
@@ -405,7 +412,7 @@ struct PlacedFont {
     double width(QStringView text) const {
         double sum = 0;
         for (QChar ch : text)
-            sum += advances[PdfTextPages::winAnsiCode(ch.unicode())];
+            sum += advances[PdfTextPages::code(ch.unicode())];
         return sum;
     }
     double baseline(double top, double height) const {
@@ -420,7 +427,7 @@ struct PlacedFont {
     }
 
     QFont font;
-    std::array<double, 256> advances{}; // points, per WinAnsi code
+    std::array<double, 256> advances{}; // points, per code
     std::bitset<256> placed;            // codes the font has a glyph for
     double ascent = 0;
     double descent = 0;
@@ -443,7 +450,7 @@ public:
         std::bitset<256> used = report_.layout.codes;
         for (char ch : std::string_view("Page 0123456789 of"))
             used.set(static_cast<unsigned char>(ch));
-        return report_.layout.winAnsi && (used & ~regular_.placed).none() &&
+        return report_.layout.encoded && (used & ~regular_.placed).none() &&
                (used & ~bold_.placed).none();
     }
     std::vector<PdfTextPages::Font> fonts() const {

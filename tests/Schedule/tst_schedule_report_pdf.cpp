@@ -81,13 +81,15 @@ struct Case {
 class ReportPdf : public ::testing::TestWithParam<Case> {};
 
 // A schedule of a few hundred payments spans several table pages; the German locale
-// groups with full stops, the French with a narrow no-break space (outside the standard
-// fonts' encoding: painted whole); a range without page 1 and one that ends on page 1;
-// the by-year table.
+// groups with full stops, the French with a narrow no-break space (a code of its own in
+// the written fonts; the painter takes it from a fallback font); Arabic with its own
+// digits, which the standard fonts lack (the report is painted whole); a range without
+// page 1 and one that ends on page 1; the by-year table.
 const Case kCases[] = {
     {"english_whole", "en_US", 300, 12, false, 1, 0, true},
     {"german_whole", "de_DE", 300, 12, false, 1, 0, true},
-    {"french_whole", "fr_FR", 130, 12, false, 1, 0, false},
+    {"french_whole", "fr_FR", 300, 12, false, 1, 0, true},
+    {"arabic_whole", "ar_EG", 130, 12, false, 1, 0, false},
     {"pages_2_to_4", "en_US", 300, 12, false, 2, 4, true},
     {"page_1_only", "en_US", 300, 12, false, 1, 1, true},
     {"by_year", "en_US", 1200, 12, true, 1, 0, true},
@@ -193,13 +195,13 @@ TEST(PdfTextPages, TextReadsBackAsGiven) {
     font.widths.fill(600);
     PdfTextPages pdf(file, document.data(), QRectF(0, 0, 595, 842), QPointF(40, 40), {font});
     EXPECT_EQ(pdf.documentPages(), 1);
-    const QStringList lines{"(a) b\\c", QString::fromUtf8("1.041,67 € – 5’ Ÿ ½ é")};
+    const QStringList lines{"(a) b\\c", QString::fromUtf8("1.041,67 € – 5’ Ÿ ½ é −3")};
     pdf.beginPage();
     pdf.setFont(0, 10);
     for (int i = 0; i < lines.size(); ++i)
         pdf.text(0, 20 + 20 * i, lines[i]);
     pdf.line(QPointF(0, 50), QPointF(200, 50), 1);
-    EXPECT_THROW(pdf.text(0, 80, QString::fromUtf8("1\u202F041")), std::invalid_argument);
+    EXPECT_THROW(pdf.text(0, 80, QString::fromUtf8("١٠٤١")), std::invalid_argument);
     ASSERT_TRUE(pdf.endPage());
     ASSERT_TRUE(pdf.finish(0));
     file.close();
