@@ -249,6 +249,8 @@ void PdfTextPages::text(double x, double baseline, QStringView text,
     // The string first, so that a character without a code leaves the page as it was.
     // Where positions are given, TJ's adjustments (thousandths of the size, leftwards)
     // move a character from where the widths would put it to its place.
+    if (font_ < 0)
+        throw std::logic_error("Text was added to a PDF page before its font was set");
     const bool placed = !positions.empty();
     if (placed && positions.size() != static_cast<std::size_t>(text.size()))
         throw std::invalid_argument("A text's positions do not match its characters");
