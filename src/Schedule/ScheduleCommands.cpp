@@ -106,9 +106,10 @@ ReportFigures ScheduleWindow::reportFigures() const {
             inputLines(), totalLines()};
 }
 
-// Paints the report with its progress shown (the seam's box appears only when painting
-// takes a while) and Cancel heard between pages. Returns false when the user cancelled;
-// throws when the device takes no painter or the range starts after the last page.
+// Makes the report through `make` (painted on a printer or written as a PDF) with its
+// progress shown (the seam's box appears only when that takes a while) and Cancel heard
+// between pages. Returns false when the user cancelled; throws when the device takes no
+// painter or the range starts after the last page.
 bool ScheduleWindow::writeReport(const ReportMaker& make, int fromPage, int toPage) {
     const std::unique_ptr<QChart> balance(makeBalanceChart(inputs_, *schedule_));
     const std::unique_ptr<QChart> years(makeYearChart(*schedule_));
