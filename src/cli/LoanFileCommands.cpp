@@ -88,7 +88,9 @@ void writeComparisonTable(std::ostream& out, const Comparison& comparison,
         for (std::size_t i = 1; i < offers.size(); ++i)
             cells.back().push_back(
                 withSeparator(comparisonDifferenceText(comparison, i, row), separator) +
-                (comparisonRowKind(row) == FigureKind::Date ? " days" : ""));
+                (!comparison.hasDifference(i, row)            ? ""
+                 : comparisonRowKind(row) == FigureKind::Date ? " days"
+                                                              : ""));
     }
     std::vector<std::size_t> width(cells.front().size());
     for (const auto& line : cells)
@@ -139,7 +141,7 @@ ScheduleInputs scheduleInputsOf(const LoanInputs& inputs) {
 }
 
 Offer offerOf(const std::string& name, const LoanInputs& inputs) {
-    return Offer{name, scheduleInputsOf(inputs), upfrontFees(inputs)};
+    return Offer{name, scheduleInputsOf(inputs)};
 }
 
 LoanInputs withOptions(LoanInputs inputs,
@@ -258,8 +260,7 @@ int runBreakEvenCommand(const std::string& oldFile, const std::string& newFile,
         const Offer newLoan = offerFromFile(LoanFile{newFileRead.name, {}, newInputs}, newFile);
         BreakEven result;
         try {
-            result = computeBreakEven(
-                RefinanceInputs{oldLoan.inputs, newLoan.inputs, newLoan.upfrontFees, {}});
+            result = computeBreakEven(RefinanceInputs{oldLoan.inputs, newLoan.inputs, {}});
         } catch (const CalcError& error) {
             throw FileProblem{newFile, error.what()};
         }
@@ -268,7 +269,7 @@ int runBreakEvenCommand(const std::string& oldFile, const std::string& newFile,
             const auto amount = [&](Money cents) {
                 return withSeparator(formatMoney(cents), separator);
             };
-            const std::vector<std::pair<std::string, std::string>> lines = {
+            std::vector<std::pair<std::string, std::string>> lines = {
                 {"Refinancing date", formatIsoDate(result.date)},
                 {"Old loan's balance", amount(result.oldBalance)},
                 {"Old payments left", std::to_string(result.oldPaymentsLeft)},
@@ -281,6 +282,8 @@ int runBreakEvenCommand(const std::string& oldFile, const std::string& newFile,
                                            : std::string("never")},
                 {"Lifetime saving", amount(result.lifetimeSaving)},
             };
+            if (result.oldFeesLeft != 0)
+                lines.insert(lines.begin() + 4, {"Old fees left", amount(result.oldFeesLeft)});
             for (const auto& [caption, value] : lines)
                 out << caption << std::string(20 - caption.size(), ' ') << value << '\n';
             break;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <sstream>
 
 namespace pelmora::cli::test {
 namespace {
@@ -327,6 +328,29 @@ TEST(LoanFileCli, CompareGivesEachOffersScheduleTotals) {
     EXPECT_EQ(lines(csv.out).at(0),
               "Figure,Bank A,Bank B,Bank C,Bank B - Bank A,Bank C - Bank A\r");
     EXPECT_EQ(lines(csv.out).at(6), "Fees,0.00,1500.00,0.00,+1500.00,+0.00\r");
+    // The cost rows are the schedule's own totals, each offer's from its own --schedule.
+    const std::vector<std::pair<std::size_t, const char*>> costRows = {
+        {6, "fees_paid"}, {7, "total_cost_of_credit"}, {8, "apr_eu"}, {9, "apr_us"}};
+    std::vector<json> own;
+    for (const std::string& file : files)
+        own.push_back(
+            json::parse(runCalc({"--schedule", "--file", file, "--format", "json"}).out)["totals"]);
+    for (const auto& [line, key] : costRows) {
+        std::vector<std::string> cells;
+        std::stringstream row(lines(csv.out).at(line));
+        for (std::string cell; std::getline(row, cell, ',');)
+            cells.push_back(cell);
+        ASSERT_EQ(cells.size(), 6u) << key;
+        for (std::size_t i = 0; i < 3; ++i) {
+            if (own[i][key].is_string())
+                EXPECT_EQ(cells[1 + i], own[i][key].get<std::string>()) << key << " " << i;
+            else
+                EXPECT_EQ(json::parse(cells[1 + i]), own[i][key]) << key << " " << i;
+        }
+    }
+    // Without fees the EU figure is (1 + r/12)^12 - 1: 6.70 for Bank A, 6.30 for Bank C
+    // (its extras are not part of the contract).
+    EXPECT_EQ(lines(csv.out).at(8), "APR (EU),6.70,6.50,6.30,-0.20,-0.40\r");
 
     // 1,580.17 and 1,649.17 are the level payments schedule_reference.py gives.
     const RunResult table = runCalc({"--compare", a, b, "--decimal-separator", ","});
@@ -375,6 +399,15 @@ TEST(LoanFileCli, CompareOpTakesInputObjects) {
     EXPECT_EQ(first["offers"][1]["name"], "Offer 2");
     EXPECT_EQ(first["offers"][0]["totals"]["regular_payment"], "86.07");
     EXPECT_EQ(first["offers"][1]["totals"]["total_interest"], "17.57");
+    // The fees reach the schedule: the borrower receives 990.00 and pays 17.57 interest
+    // and 10.00 fees; both APRs of each offer are there.
+    EXPECT_EQ(first["offers"][1]["totals"]["fees_paid"], "10.00");
+    EXPECT_EQ(first["offers"][1]["totals"]["amount_received"], "990.00");
+    EXPECT_EQ(first["offers"][1]["totals"]["total_cost_of_credit"], "27.57");
+    for (const json& offer : first["offers"]) {
+        EXPECT_TRUE(offer["totals"]["apr_eu"].is_number()) << offer;
+        EXPECT_TRUE(offer["totals"]["apr_us"].is_number()) << offer;
+    }
     EXPECT_EQ(json::parse(out[1])["error"],
               "The loan file's input \"per\" is out of range: '-3' is not a whole number");
     EXPECT_EQ(json::parse(out[2])["error"],
