@@ -366,6 +366,12 @@ TEST(LoanFileCli, BreakEvenByInterestSoFar) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "{\"saving_per_payment\":\"261.76\",\"break_even_payment\":12,"
                        "\"lifetime_saving\":\"74524.70\"}\n");
+    // Case "financed": 1,000 upfront and 3,000 financed, which bears interest.
+    const std::string financed = loanFile("financed", R"({"per": "300", "rat": "5.5",
+        "frek": "12", "loan_date": "2025-01-15", "fees": ["1000"], "financed_fee": "3000"})");
+    EXPECT_EQ(runCalc({"--break-even", oldLoan, financed, "--format", "json"}).out,
+              "{\"saving_per_payment\":\"243.34\",\"break_even_payment\":12,"
+              "\"lifetime_saving\":\"71997.05\"}\n");
     // Case "never": a lower rate over a longer term never makes up its fees.
     const std::string oldNever = loanFile("old-never", R"({"loan": "200000", "per": "360",
         "rat": "4", "loan_date": "2020-03-01"})");

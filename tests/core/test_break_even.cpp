@@ -120,6 +120,21 @@ TEST(BreakEven, TypedBalanceReplacesTheScheduledOne) {
               20000000);
 }
 
+TEST(BreakEven, TypedBalanceKeepsTheOldLoansLaterRateChanges) {
+    // The old loan's rate rises from its payment 121 and again from a date; typed as the
+    // balance its schedule gives, the old loan's interest left is its schedule's own.
+    RefinanceInputs in = refinance("worked");
+    in.oldLoan.rateChanges = {{121, std::nullopt, parseDecimalRate("8")},
+                              {0, parseIsoDate("2035-02-01"), parseDecimalRate("8.5")}};
+    const BreakEven scheduled = computeBreakEven(in);
+    in.typedBalance = scheduled.oldBalance;
+    const BreakEven typed = computeBreakEven(in);
+    EXPECT_EQ(typed.oldPaymentsLeft, scheduled.oldPaymentsLeft);
+    EXPECT_EQ(formatMoney(typed.oldInterestLeft), formatMoney(scheduled.oldInterestLeft));
+    EXPECT_EQ(typed.breakEvenPayment, scheduled.breakEvenPayment);
+    EXPECT_GT(scheduled.oldInterestLeft, 31637492); // the rises cost more than the worked case
+}
+
 TEST(BreakEven, Refusals) {
     RefinanceInputs frequency = refinance("worked");
     frequency.newLoan.paymentsPerYear = 26;
