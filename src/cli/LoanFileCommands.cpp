@@ -153,7 +153,14 @@ LoanInputs withOptions(LoanInputs inputs,
         if (key == nullptr)
             throw CalcError(option + " does not go with --file");
         std::string text = value;
-        if (separator != '.')
+        // Only texts that hold amounts or rates: a name such as "30/360" or a date keeps
+        // its characters whatever the separator.
+        static constexpr std::string_view kNamesAndDates[] = {
+            "frek",          "loan_date",   "timing",       "after_rate_change",
+            "extra_effect",  "repayment",   "day_count",    "rounding",
+            "first_payment", "compounding", "interest_only"};
+        if (separator != '.' && std::find(std::begin(kNamesAndDates), std::end(kNamesAndDates),
+                                          key->key) == std::end(kNamesAndDates))
             std::replace(text.begin(), text.end(), separator, '.');
         const std::string name(key->key);
         if (key->form == LoanInputForm::Text) {

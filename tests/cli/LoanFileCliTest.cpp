@@ -147,6 +147,15 @@ TEST(LoanFileCli, EveryInputOfAFileIsTheOptionOfTheSameName) {
     ASSERT_EQ(expected.exitCode, 0) << expected.err;
     EXPECT_EQ(overridden.exitCode, 0) << overridden.err;
     EXPECT_TRUE(overridden.out == expected.out);
+
+    // A separator that a name holds changes only the numbers.
+    const RunResult slash = runCalc({"--schedule", "--file", file, "--day-count", "30/360",
+                                     "--compounding", "12", "--fee", "10", "--rate-change",
+                                     "100=3/5", "--decimal-separator", "/", "--format", "json"});
+    set("--day-count", "30/360");
+    set("--rate-change", "100=3.5");
+    EXPECT_EQ(slash.exitCode, 0) << slash.err;
+    EXPECT_TRUE(slash.out == runCalc(replaced).out);
 }
 
 // The comparison window reads a loan's inputs with the core's own reader; pelmora-calc
