@@ -237,6 +237,41 @@ TEST(LoanFileCli, TheCoresReaderReadsAsTheOpDoes) {
     }
 }
 
+// Texts a window may hold that do not read: the core's reader words them as pelmora-calc
+// does the option of the same name.
+TEST(LoanFileCli, TheCoresReaderRefusesInTheWordsOfTheOptions) {
+    struct Case {
+        const char* option;
+        const char* text;
+        const char* key;
+        bool list;
+    };
+    const Case cases[] = {
+        {"--rate-change", "13=five", "rate_changes", true},
+        {"--rate-change", "2027-02-30=5", "rate_changes", true},
+        {"--first-payment", "2027-13-01", "first_payment", false},
+        {"--fee", "1O", "fees", true},
+        {"--financed-fee", "abc", "financed_fee", false},
+        {"--periodic-fee", "1.2.3", "periodic_fee", false},
+    };
+    for (const Case& c : cases) {
+        const RunResult typed =
+            runCalc({"--schedule", "--loan", "1000", "--periods", "24", "--rate", "5",
+                     "--loan-date", "2027-01-31", c.option, c.text});
+        EXPECT_EQ(typed.exitCode, 1) << c.option;
+        LoanInputs inputs = {
+            {"loan", "1000"}, {"per", "24"}, {"rat", "5"}, {"loan_date", "2027-01-31"}};
+        inputs[c.key] = c.list ? LoanInputValue(std::vector<std::string>{c.text})
+                               : LoanInputValue(std::string(c.text));
+        try {
+            loanScheduleInputs(inputs, {});
+            ADD_FAILURE() << c.key << " read";
+        } catch (const ScheduleError& error) {
+            EXPECT_EQ(typed.err, "pelmora-calc: " + std::string(error.what()) + "\n") << c.key;
+        }
+    }
+}
+
 // Values a file may hold that make no schedule: the schedule's own messages, as for the
 // options of the same name.
 TEST(LoanFileCli, ScheduleRefusalsOfAFileAreThoseOfItsOptions) {
