@@ -7,11 +7,13 @@
 #include "Shared/Dialogs.h"
 #include "Shared/FileDialogs.h"
 #include "Shared/LocaleNumbers.h"
+#include "Shared/PrintJob.h"
 #include "Shared/Progress.h"
 #include "Shared/SafeFile.h"
 #include "core/ScheduleCsv.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QChart>
 #include <QClipboard>
 #include <QComboBox>
@@ -187,8 +189,9 @@ void ScheduleWindow::exportPdf() {
     });
 }
 
-// Print to file is written as an export is, on the paper chosen in the dialog; a printer
-// gets the same margins, so that every column is on the paper and the pages match.
+// Print to file is written as an export is, on the paper chosen in the dialog. A printer
+// gets the same document: it is written whole in memory first and only then sent as one
+// job, so a cancelled or failed report sends nothing, not the pages made before it.
 void ScheduleWindow::print() {
     report([this] {
         if (!schedule_)
@@ -201,27 +204,25 @@ void ScheduleWindow::print() {
         const bool range = printer.printRange() == QPrinter::PageRange;
         const int fromPage = range ? printer.fromPage() : 1;
         const int toPage = range ? printer.toPage() : 0;
+        const QPageSize paper = printer.pageLayout().pageSize();
         if (printer.outputFormat() == QPrinter::PdfFormat) {
-            writeReportPdf(printer.outputFileName(), printer.pageLayout().pageSize(), fromPage,
-                           toPage);
+            writeReportPdf(printer.outputFileName(), paper, fromPage, toPage);
             return;
         }
-        printer.setFullPage(false);
-        printer.setPageMargins(scheduleReportLayout(printer.pageLayout().pageSize()).margins(),
-                               QPageLayout::Millimeter);
-        const bool printed = writeReport(
+        QByteArray document;
+        QBuffer buffer(&document);
+        buffer.open(QIODevice::WriteOnly);
+        const bool written = writeReport(
             [&](const std::vector<QChart*>& charts, const ReportProgress& onPage) {
-                return paintScheduleReport(printer, reportFigures(), charts, shownTable(), fromPage,
-                                           toPage, onPage);
+                return writeScheduleReportPdf(buffer, scheduleReportLayout(paper),
+                                              QStringLiteral("Pelmora"), reportFigures(), charts,
+                                              shownTable(), fromPage, toPage, onPage);
             },
             fromPage, toPage);
-        if (!printed) {
-            printer.abort();
+        if (!written)
             return;
-        }
-        if (printer.printerState() == QPrinter::Error)
-            throw std::runtime_error("The printer " + printer.printerName().toStdString() +
-                                     " could not print the schedule");
+        pelmora::submitCupsJob(printer.printerName().toStdString(), printer.docName().toStdString(),
+                               pelmora::printerJobOptions(printer), document);
     });
 }
 

@@ -1,13 +1,12 @@
 #include "Unit3/QuickPrint.h"
 
+#include "Shared/PrintJob.h"
 #include "Shared/SafeFile.h"
-#include "Unit3/CupsJob.h"
 #include "Unit3/QuickPrintPage.h"
 
 #include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -71,44 +70,6 @@ QByteArray paintedPage(const QPrinter& printer, const std::function<void(QPainte
     return bytes;
 }
 
-// What the printer was set up with, as Qt's CUPS printing passes it to the scheduler:
-// the paper, copies and collation, the sides, the orientation, and the options chosen
-// in the print dialog's printer properties.
-std::vector<CupsOption> jobOptions(QPrinter& printer) {
-    std::vector<CupsOption> options;
-    options.emplace_back("media", printer.pageLayout().pageSize().key().toStdString());
-    if (printer.copyCount() > 1) {
-        options.emplace_back("copies", std::to_string(printer.copyCount()));
-        if (printer.collateCopies())
-            options.emplace_back("Collate", "True");
-    }
-    switch (printer.duplex()) {
-    case QPrinter::DuplexNone:
-        options.emplace_back("sides", "one-sided");
-        break;
-    case QPrinter::DuplexAuto:
-        options.emplace_back("sides", printer.pageLayout().orientation() == QPageLayout::Portrait
-                                          ? "two-sided-long-edge"
-                                          : "two-sided-short-edge");
-        break;
-    case QPrinter::DuplexLongSide:
-        options.emplace_back("sides", "two-sided-long-edge");
-        break;
-    case QPrinter::DuplexShortSide:
-        options.emplace_back("sides", "two-sided-short-edge");
-        break;
-    }
-    if (printer.pageLayout().orientation() == QPageLayout::Landscape)
-        options.emplace_back("landscape", "");
-    // The print dialog's CUPS options live in the engine as name, value, name, ...
-    // under the first custom key.
-    const QStringList chosen =
-        printer.printEngine()->property(QPrintEngine::PPK_CustomBase).toStringList();
-    for (qsizetype i = 0; i + 1 < chosen.size(); i += 2)
-        options.emplace_back(chosen[i].toStdString(), chosen[i + 1].toStdString());
-    return options;
-}
-
 } // namespace
 
 void printPage(std::unique_ptr<QPrinter> printer, const std::function<void(QPainter&)>& drawPage) {
@@ -124,7 +85,7 @@ void printPage(std::unique_ptr<QPrinter> printer, const std::function<void(QPain
         return;
     }
     submitCupsJob(printer->printerName().toStdString(), jobTitle(*printer).toStdString(),
-                  jobOptions(*printer), page);
+                  printerJobOptions(*printer), page);
 }
 
 void printOnDefaultPrinter(const std::function<void(QPainter&)>& drawPage) {

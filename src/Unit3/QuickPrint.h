@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Shared/PrintJob.h"
 #include "Unit3/SummaryTexts.h"
 
 #include <functional>
@@ -11,19 +12,12 @@ class QPrinter;
 
 namespace pelmora {
 
-// A print job that could not be started or finished. The message names what is
-// missing and is shown to the user as it stands.
-class PrintError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 // Prints one page on `printer` (a printer queue or a PDF file, as set up by the
 // caller) at kReportDpi device units per inch, whatever resolution the printer
 // reports; drawPage paints it in those units. The page is painted whole, on the
 // printer's page layout, before any job is begun, so a drawing that fails leaves
 // nothing to abandon: no job is created and no file is touched. A queue gets the
-// finished page through libcups' job calls (CupsJob.h), with the options chosen for
+// finished page through libcups' job calls (Shared/PrintJob.h), with the options chosen for
 // the printer; a PDF file is written whole or not at all. Throws PrintError when the
 // job cannot start, when the drawing fails, and when the queue refuses or fails the
 // job (the message names the printer and CUPS' reason); FileWriteError when the PDF

@@ -1,10 +1,10 @@
-#include "CupsServer.h"
 #include "PdfWords.h"
 #include "Unit1/Unit1.h"
 #include "Unit3/QuickPrint.h"
 #include "Unit3/ReportOutput.h"
 #include "Unit3/Unit3.h"
 #include "support/Calculations.h"
+#include "support/CupsServer.h"
 #include "support/DialogRecorder.h"
 
 #include <QAction>

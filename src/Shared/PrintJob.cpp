@@ -1,6 +1,7 @@
-#include "Unit3/CupsJob.h"
+#include "Shared/PrintJob.h"
 
-#include "Unit3/QuickPrint.h"
+#include <QPrintEngine>
+#include <QPrinter>
 
 #include <cups/cups.h>
 
@@ -80,6 +81,41 @@ void submitCupsJob(const std::string& queue, const std::string& title,
     // Any of the "successful" statuses (below the client errors) is a job accepted.
     if (cupsFinishDocument(CUPS_HTTP_DEFAULT, queue.c_str()) >= IPP_STATUS_ERROR_BAD_REQUEST)
         throw failed();
+}
+
+std::vector<CupsOption> printerJobOptions(QPrinter& printer) {
+    std::vector<CupsOption> options;
+    options.emplace_back("media", printer.pageLayout().pageSize().key().toStdString());
+    if (printer.copyCount() > 1) {
+        options.emplace_back("copies", std::to_string(printer.copyCount()));
+        if (printer.collateCopies())
+            options.emplace_back("Collate", "True");
+    }
+    switch (printer.duplex()) {
+    case QPrinter::DuplexNone:
+        options.emplace_back("sides", "one-sided");
+        break;
+    case QPrinter::DuplexAuto:
+        options.emplace_back("sides", printer.pageLayout().orientation() == QPageLayout::Portrait
+                                          ? "two-sided-long-edge"
+                                          : "two-sided-short-edge");
+        break;
+    case QPrinter::DuplexLongSide:
+        options.emplace_back("sides", "two-sided-long-edge");
+        break;
+    case QPrinter::DuplexShortSide:
+        options.emplace_back("sides", "two-sided-short-edge");
+        break;
+    }
+    if (printer.pageLayout().orientation() == QPageLayout::Landscape)
+        options.emplace_back("landscape", "");
+    // The print dialog's CUPS options live in the engine as name, value, name, ...
+    // under the first custom key.
+    const QStringList chosen =
+        printer.printEngine()->property(QPrintEngine::PPK_CustomBase).toStringList();
+    for (qsizetype i = 0; i + 1 < chosen.size(); i += 2)
+        options.emplace_back(chosen[i].toStdString(), chosen[i + 1].toStdString());
+    return options;
 }
 
 } // namespace pelmora
