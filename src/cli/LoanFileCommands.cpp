@@ -194,20 +194,7 @@ int runScheduleFileCommand(const ScheduleOptions& options, char separator, std::
         } catch (const CalcError& error) {
             throw FileProblem{path, error.what()};
         }
-        if (const auto notice = calendarNotice(inputs))
-            err << "pelmora-calc: " << *notice << '\n' << std::flush;
-        switch (options.format) {
-        case ScheduleFormat::table:
-            writeScheduleTable(out, inputs, schedule, separator);
-            break;
-        case ScheduleFormat::csv:
-            writeScheduleCsv(out, schedule);
-            break;
-        case ScheduleFormat::json:
-            out << scheduleJson(inputs, schedule) << '\n';
-            break;
-        }
-        out << std::flush;
+        writeScheduleAs(options.format, inputs, schedule, separator, out, err);
         return 0;
     } catch (const FileProblem& problem) {
         return refused(problem, err);

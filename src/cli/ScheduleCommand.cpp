@@ -612,6 +612,24 @@ void writeScheduleTable(std::ostream& out, const ScheduleInputs& in, const Sched
     }
 }
 
+void writeScheduleAs(ScheduleFormat format, const ScheduleInputs& inputs, const Schedule& schedule,
+                     char separator, std::ostream& out, std::ostream& err) {
+    if (const auto notice = calendarNotice(inputs))
+        err << "pelmora-calc: " << *notice << '\n' << std::flush;
+    switch (format) {
+    case ScheduleFormat::table:
+        writeScheduleTable(out, inputs, schedule, separator);
+        break;
+    case ScheduleFormat::csv:
+        writeScheduleCsv(out, schedule);
+        break;
+    case ScheduleFormat::json:
+        out << scheduleJson(inputs, schedule) << '\n';
+        break;
+    }
+    out << std::flush;
+}
+
 int runScheduleCommand(const CalculationOptions& calculation, const ScheduleOptions& options,
                        char separator, std::ostream& out, std::ostream& err) {
     const LoanFields start;
@@ -622,20 +640,7 @@ int runScheduleCommand(const CalculationOptions& calculation, const ScheduleOpti
     try {
         const ScheduleInputs inputs = scheduleInputsFrom(fields, options.texts, separator);
         const Schedule schedule = computeSchedule(inputs);
-        if (const auto notice = calendarNotice(inputs))
-            err << "pelmora-calc: " << *notice << '\n' << std::flush;
-        switch (options.format) {
-        case ScheduleFormat::table:
-            writeScheduleTable(out, inputs, schedule, separator);
-            break;
-        case ScheduleFormat::csv:
-            writeScheduleCsv(out, schedule);
-            break;
-        case ScheduleFormat::json:
-            out << scheduleJson(inputs, schedule) << '\n';
-            break;
-        }
-        out << std::flush;
+        writeScheduleAs(options.format, inputs, schedule, separator, out, err);
         return 0;
     } catch (const ScheduleError& error) {
         err << "pelmora-calc: " << messageAsTyped(error, options.texts) << '\n' << std::flush;

@@ -45,6 +45,11 @@ std::string scheduleJson(const ScheduleInputs& inputs, const Schedule& schedule)
 void writeScheduleTable(std::ostream& out, const ScheduleInputs& inputs, const Schedule& schedule,
                         char decimalSeparator);
 
+// A computed schedule in the chosen format on `out`, and the calendar's notice, when it
+// has one, on `err`; shared by --schedule and --schedule --file.
+void writeScheduleAs(ScheduleFormat format, const ScheduleInputs& inputs, const Schedule& schedule,
+                     char decimalSeparator, std::ostream& out, std::ostream& err);
+
 // pelmora-calc --schedule: the exit status, 0 done, 1 the schedule was refused (the
 // message on err).
 int runScheduleCommand(const CalculationOptions& calculation, const ScheduleOptions& options,
