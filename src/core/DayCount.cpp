@@ -22,23 +22,6 @@ bool isLeap(int y) {
     return year{y}.is_leap();
 }
 
-// Months per period for the frequencies that step by calendar months, else 0 (as the
-// schedule's calendar counts them).
-int monthsPerPeriod(int paymentsPerYear) {
-    switch (paymentsPerYear) {
-    case 1:
-        return 12;
-    case 2:
-        return 6;
-    case 4:
-        return 3;
-    case 12:
-        return 1;
-    default:
-        return 0;
-    }
-}
-
 } // namespace
 
 const char* dayCountName(DayCount convention) {

@@ -51,22 +51,6 @@ bool isKnownFrequency(int paymentsPerYear) {
     return false;
 }
 
-// Months per period for the frequencies that step by calendar months, else 0.
-int monthsPerPeriod(int paymentsPerYear) {
-    switch (paymentsPerYear) {
-    case 1:
-        return 12;
-    case 2:
-        return 6;
-    case 4:
-        return 3;
-    case 12:
-        return 1;
-    default:
-        return 0;
-    }
-}
-
 // The loan date's day in the month `months` months later, clamped to that month's end.
 year_month_day addMonthsClamped(year_month_day start, int months) {
     const year_month target = year_month{start.year(), start.month()} + std::chrono::months{months};
@@ -487,6 +471,21 @@ PeriodRate schedulePeriodRate(const ScheduleInputs& inputs) {
 //   26 and 52 a year: 14 and 7 days a period;
 //   365 and 360 a year: one calendar day a period (360 is the rate's day count, not a
 //   calendar of 360 days).
+int monthsPerPeriod(int paymentsPerYear) {
+    switch (paymentsPerYear) {
+    case 1:
+        return 12;
+    case 2:
+        return 6;
+    case 4:
+        return 3;
+    case 12:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
 year_month_day stepDate(year_month_day start, int paymentsPerYear, int periods) {
     if (const int months = monthsPerPeriod(paymentsPerYear))
         return addMonthsClamped(start, months * periods);

@@ -275,6 +275,10 @@ std::chrono::year_month_day paymentDate(std::chrono::year_month_day loanDate, in
 // one is given (payment k falls k - 1 periods after it), else as paymentDate.
 std::chrono::year_month_day schedulePaymentDate(const ScheduleInputs& inputs, int number);
 
+// Months per period for the frequencies that step by calendar months (1, 2, 4 and 12 a
+// year), else 0: the others step by whole days.
+int monthsPerPeriod(int paymentsPerYear);
+
 // The date `periods` periods after `start` for the frequency (periods >= 0).
 std::chrono::year_month_day stepDate(std::chrono::year_month_day start, int paymentsPerYear,
                                      int periods);
