@@ -59,7 +59,8 @@ inline constexpr const char* kRateTooLarge =
 // The search runs on y = ln(1 + i), where (1 + i)^-t = e^(-t·y) cannot overflow: every
 // term is scaled by the largest e^(-t·y) of the sum, which leaves the sign and F/F'
 // unchanged. Terms whose time is a fixed step after the previous term's (the periods of a
-// schedule) are discounted by one multiplication each, refreshed every 64 terms by exp.
+// schedule) are discounted by multiplications: in blocks of 64 terms, the first by exp,
+// the others by the powers of the step's factor.
 RateSolution solveDiscountRate(std::vector<DiscountTerm> terms, double annualFactor = 1);
 
 // The sum at rate i, in cents, computed directly (for checks: a right rate gives ~0).

@@ -4,12 +4,16 @@ namespace pelmora {
 
 namespace {
 
+[[noreturn, gnu::cold, gnu::noinline]] void tooLarge() {
+    throw ScheduleError(ScheduleField::Schedule, -1,
+                        "The fees and payments of this schedule grow too large to hold in cents");
+}
+
+// Kept apart from the throw, so that the sum of each flow is an addition in the loop.
 Money sum(Money a, Money b) {
     Money total = 0;
-    if (__builtin_add_overflow(a, b, &total))
-        throw ScheduleError(ScheduleField::Schedule, -1,
-                            "The fees and payments of this schedule grow too large to hold "
-                            "in cents");
+    if (__builtin_add_overflow(a, b, &total)) [[unlikely]]
+        tooLarge();
     return total;
 }
 
@@ -43,38 +47,38 @@ EuCountingUnit euDatedUnit(int paymentsPerYear) {
 } // namespace
 
 std::vector<DiscountTerm> euContractTerms(const ScheduleInputs& in, const Schedule& contract) {
-    std::vector<DiscountTerm> terms;
-    terms.reserve(contract.rows.size() + 1);
-    terms.push_back({static_cast<double>(received(in)), FlowTime{0, 1}, 0});
+    // Written in place: a term built apart and copied in is a store the next load waits on.
+    std::vector<DiscountTerm> terms(contract.rows.size() + 1);
+    terms[0] = {static_cast<double>(received(in)), FlowTime{0, 1}, 0};
     // With a first payment date the periods are no longer equal: every date is counted.
     const bool dated = in.firstPayment.has_value() || isDaily(in.paymentsPerYear);
     const EuCountingUnit unit = euDatedUnit(in.paymentsPerYear);
-    for (const ScheduleRow& row : contract.rows) {
-        const FlowTime time = dated ? euTimeBetween(in.loanDate, row.date, unit)
-                                    : FlowTime{periodsTo(in, row.number), in.paymentsPerYear};
-        terms.push_back({-static_cast<double>(sum(row.payment, row.fee)), time, 0});
+    for (std::size_t k = 0; k < contract.rows.size(); ++k) {
+        const ScheduleRow& row = contract.rows[k];
+        DiscountTerm& term = terms[k + 1];
+        term.amount = -static_cast<double>(sum(row.payment, row.fee));
+        term.time = dated ? euTimeBetween(in.loanDate, row.date, unit)
+                          : FlowTime{periodsTo(in, row.number), in.paymentsPerYear};
     }
     return terms;
 }
 
 std::vector<DiscountTerm> usContractTerms(const ScheduleInputs& in, const Schedule& contract) {
-    std::vector<DiscountTerm> terms;
-    terms.reserve(contract.rows.size() + 1);
-    terms.push_back({static_cast<double>(received(in)), FlowTime{0, 1}, 0});
-    // An odd first period (Appendix J (b)(4) and (b)(5)): the unit periods and the fraction from
-    // the loan date to the first payment date, then one more whole unit period for each payment.
+    std::vector<DiscountTerm> terms(contract.rows.size() + 1);
+    terms[0] = {static_cast<double>(received(in)), FlowTime{0, 1}, 0};
+    // An odd first period (Appendix J (b)(4) and (b)(5)): the unit periods and the fraction
+    // from the loan date to the first payment date, then one more whole unit period for
+    // each payment.
     UnitTime first{0, 0};
     if (in.firstPayment)
         first =
             usTimeBetween(in.loanDate, *in.firstPayment, unitPeriodOfFrequency(in.paymentsPerYear));
-    for (const ScheduleRow& row : contract.rows) {
-        const Money paid = sum(row.payment, row.fee);
-        if (in.firstPayment)
-            terms.push_back({-static_cast<double>(paid), FlowTime{first.whole + row.number - 1, 1},
-                             first.fraction});
-        else
-            terms.push_back(
-                {-static_cast<double>(paid), FlowTime{periodsTo(in, row.number), 1}, 0});
+    for (std::size_t k = 0; k < contract.rows.size(); ++k) {
+        const ScheduleRow& row = contract.rows[k];
+        DiscountTerm& term = terms[k + 1];
+        term.amount = -static_cast<double>(sum(row.payment, row.fee));
+        term.time.num = in.firstPayment ? first.whole + row.number - 1 : periodsTo(in, row.number);
+        term.fraction = first.fraction;
     }
     return terms;
 }
