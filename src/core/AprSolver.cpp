@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <memory>
 
 namespace pelmora {
 
@@ -38,12 +37,18 @@ int signOf(double x) {
 
 // The terms ready for many evaluations: sorted by time, times as doubles, and for each
 // term the class of its step from the term before (-1: discounted by exp on its own).
-// One allocation for the numbers and one for the classes: an evaluation is a few hundred
-// nanoseconds for a schedule, so what the preparation costs counts.
+// The numbers live in a buffer that the thread keeps from one solve to the next: a daily
+// loan's run to several hundred kilobytes, which the allocator would hand back to the
+// system after every solve and fault in afresh for the next.
+struct Scratch {
+    std::vector<double> numbers;
+    std::vector<signed char> classes;
+};
+
 struct Prepared {
     std::size_t n = 0;
-    std::unique_ptr<double[]> numbers; // amounts, times and fractions, n of each
-    std::unique_ptr<signed char[]> classes;
+    double* numbers = nullptr; // amounts, times and fractions, n of each
+    signed char* classes = nullptr;
     std::array<double, kStepClasses> step{};
     int steps = 0;
     double earliest = 0, latest = 0;
@@ -54,19 +59,19 @@ struct Prepared {
     // -1/f of the largest f.
     double lower = -1;
 
-    double* amounts() { return numbers.get(); }
-    double* times() { return numbers.get() + n; }
-    double* fractions() { return numbers.get() + 2 * n; }
-    const double* amounts() const { return numbers.get(); }
-    const double* times() const { return numbers.get() + n; }
-    const double* fractions() const { return numbers.get() + 2 * n; }
+    double* amounts() { return numbers; }
+    double* times() { return numbers + n; }
+    double* fractions() { return numbers + 2 * n; }
+    const double* amounts() const { return numbers; }
+    const double* times() const { return numbers + n; }
+    const double* fractions() const { return numbers + 2 * n; }
     // The class of term j's step from term j - 1.
-    signed char* stepClass() { return classes.get(); }
-    const signed char* stepClass() const { return classes.get(); }
+    signed char* stepClass() { return classes; }
+    const signed char* stepClass() const { return classes; }
     // For each block, the class all its steps share (from its first term to its last),
     // -1 when they differ or the block holds one term.
-    signed char* blockClass() { return classes.get() + n; }
-    const signed char* blockClass() const { return classes.get() + n; }
+    signed char* blockClass() { return classes + n; }
+    const signed char* blockClass() const { return classes + n; }
     std::size_t blocks() const { return (n + kBlock - 1) / kBlock; }
 };
 
@@ -95,8 +100,13 @@ Prepared prepare(std::vector<DiscountTerm>& terms) {
     Prepared p;
     const std::size_t n = terms.size();
     p.n = n;
-    p.numbers = std::make_unique_for_overwrite<double[]>(3 * n);
-    p.classes = std::make_unique_for_overwrite<signed char[]>(n + p.blocks());
+    thread_local Scratch scratch;
+    if (scratch.numbers.size() < 3 * n)
+        scratch.numbers.resize(3 * n);
+    if (scratch.classes.size() < n + p.blocks())
+        scratch.classes.resize(n + p.blocks());
+    p.numbers = scratch.numbers.data();
+    p.classes = scratch.classes.data();
     double* amount = p.amounts();
     double* time = p.times();
     double* fraction = p.fractions();
@@ -178,6 +188,7 @@ Prepared prepare(std::vector<DiscountTerm>& terms) {
 struct Value {
     double f = 0;     // the sum, times a positive scale common to f and df
     double slope = 0; // its derivative in y, times the same scale
+    double curve = 0; // its second derivative in y, times the same scale
 };
 
 // factor^0 .. factor^(kBlock - 1), each by one multiplication of two lower powers: the
@@ -189,28 +200,35 @@ void fillPowers(double factor, double* powers) {
         powers[k] = powers[k / 2] * powers[k - k / 2];
 }
 
-// Σ amount_k · powers_k and Σ amount_k · powers_k · time_k over one block, in four
-// independent sums so that the additions overlap.
-void blockSums(const double* amount, const double* time, const double* powers, std::size_t count,
-               double& sum, double& timed) {
-    double s[4] = {0, 0, 0, 0}, t[4] = {0, 0, 0, 0};
+// Σ amount_k · powers_k, Σ amount_k · powers_k · time_k and Σ amount_k · powers_k · time_k²
+// over one block, in four independent sums each so that the additions overlap.
+struct BlockSums {
+    double sum = 0, timed = 0, squared = 0;
+};
+BlockSums blockSums(const double* amount, const double* time, const double* powers,
+                    std::size_t count) {
+    double s[4] = {0, 0, 0, 0}, t[4] = {0, 0, 0, 0}, q[4] = {0, 0, 0, 0};
     std::size_t k = 0;
     for (; k + 4 <= count; k += 4)
         for (std::size_t lane = 0; lane < 4; ++lane) {
             const double w = amount[k + lane] * powers[k + lane];
+            const double wt = w * time[k + lane];
             s[lane] += w;
-            t[lane] += w * time[k + lane];
+            t[lane] += wt;
+            q[lane] += wt * time[k + lane];
         }
     for (; k < count; ++k) {
         const double w = amount[k] * powers[k];
+        const double wt = w * time[k];
         s[0] += w;
-        t[0] += w * time[k];
+        t[0] += wt;
+        q[0] += wt * time[k];
     }
-    sum = (s[0] + s[1]) + (s[2] + s[3]);
-    timed = (t[0] + t[1]) + (t[2] + t[3]);
+    return {(s[0] + s[1]) + (s[2] + s[3]), (t[0] + t[1]) + (t[2] + t[3]),
+            (q[0] + q[1]) + (q[2] + q[3])};
 }
 
-// The sum and its slope at y = ln(i - lower), both scaled by e^-M with M the largest
+// The sum and its first two derivatives at y = ln(i - lower), all scaled by e^-M with M the largest
 // exponent -t·y of the terms, so that nothing overflows for any y.
 Value evaluate(const Prepared& p, double y) {
     const double scaleExponent = y >= 0 ? -y * p.earliest : -y * p.latest;
@@ -243,10 +261,11 @@ Value evaluate(const Prepared& p, double y) {
                 fillPowers(stepFactor[shared], powers[shared]);
                 powersReady[shared] = true;
             }
-            double sum = 0, timed = 0;
-            blockSums(amount + first, time + first, powers[shared], end - first, sum, timed);
-            v.f += start * sum;
-            v.slope -= start * timed;
+            const BlockSums sums =
+                blockSums(amount + first, time + first, powers[shared], end - first);
+            v.f += start * sums.sum;
+            v.slope -= start * sums.timed;
+            v.curve += start * sums.squared;
             continue;
         }
         double factor = start;
@@ -254,16 +273,22 @@ Value evaluate(const Prepared& p, double y) {
             const int c = stepClass[j];
             if (j != first)
                 factor = c < 0 ? std::exp(-time[j] * y - scaleExponent) : factor * stepFactor[c];
+            // The term's logarithmic derivative g and its own derivative: the term's
+            // second derivative is term · (g² + g').
             double term = amount[j] * factor;
             double slope = -time[j];
+            double bend = 0;
             if (p.anyFraction && fraction[j] != 0) {
                 const double f = fraction[j];
                 const double divisor = 1 + f * p.lower + f * growth; // 1 + f·i
+                const double u = f * growth / divisor;               // d ln(1 + f·i) / dy
                 term /= divisor;
-                slope -= f * growth / divisor;
+                slope -= u;
+                bend = -(u - u * u);
             }
             v.f += term;
             v.slope += term * slope;
+            v.curve += term * (slope * slope + bend);
         }
     }
     return v;
@@ -319,8 +344,28 @@ struct Bracket {
     Value atLow, atHigh;
 };
 
-// From y = 0 towards the side where the sum takes the other sign, in doubling steps.
-Bracket bracketFromZero(const Prepared& p, int towards, Value atZero) {
+// Halley's step from a point (Newton's where the curvature would more than double it), or
+// none when it does not head `towards` the other sign. For a credit the sum is concave in
+// y, so from below Newton's step stops short of the root; Halley's, which counts the
+// curvature, stops short of it by the cube of the distance rather than its square.
+std::optional<double> halleyStep(const Value& v, int towards) {
+    const double newton = -v.f / v.slope;
+    if (!std::isfinite(newton) || signOf(newton) != towards)
+        return std::nullopt;
+    const double bend = 1 - v.f * v.curve / (2 * v.slope * v.slope);
+    return std::isfinite(bend) && bend >= 0.5 ? newton / bend : newton;
+}
+
+// Halley steps taken while looking for a change of sign; a few reach the root of any credit
+// to the last digit, and past them the search goes on in doubling steps.
+constexpr int kHalleySteps = 8;
+
+// From y = 0 towards the side where the sum takes the other sign. Halley's steps approach
+// the root from the side of 0; once one is shorter than half the tolerance, the point
+// evaluated lies a quarter of the tolerance past its estimate, so that the sign changes
+// within the tolerance and the bracket is already narrow enough. Where a Halley step does
+// not serve, the search steps on in doubling steps.
+Bracket bracketFromZero(const Prepared& p, int towards, Value atZero, double annualFactor) {
     double y = 0;
     double step = 1e-3;
     if (atZero.slope != 0 && std::isfinite(atZero.slope)) {
@@ -332,8 +377,21 @@ Bracket bracketFromZero(const Prepared& p, int towards, Value atZero) {
     }
     const int startSign = signOf(atZero.f);
     Value atY = atZero;
+    int halleySteps = 0;
     for (;;) {
-        const double next = y + towards * step;
+        const std::optional<double> halley =
+            halleySteps < kHalleySteps ? halleyStep(atY, towards) : std::nullopt;
+        double next = 0;
+        if (halley && std::abs(*halley) <= step) {
+            ++halleySteps;
+            next = y + *halley;
+            const double tolerance = yTolerance(p, y, annualFactor);
+            if (std::abs(*halley) <= tolerance / 2)
+                next += towards * tolerance / 4;
+        } else {
+            next = y + towards * step;
+            step *= 2;
+        }
         if (next > kHighestY)
             return {y, next, false, {}, {}};
         if (next < kLowestY)
@@ -344,7 +402,6 @@ Bracket bracketFromZero(const Prepared& p, int towards, Value atZero) {
                                : Bracket{next, y, true, atNext, atY};
         y = next;
         atY = atNext;
-        step *= 2;
     }
 }
 
@@ -438,7 +495,7 @@ RateSolution solveDiscountRate(std::vector<DiscountTerm> terms, double annualFac
     if (plus != 0 && minus != 0 && plus != minus) {
         // The sum changes sign between the two ends; from 0 go towards the end whose sign
         // differs from the sum's at 0.
-        bracket = bracketFromZero(p, signOf(atZero.f) == plus ? -1 : 1, atZero);
+        bracket = bracketFromZero(p, signOf(atZero.f) == plus ? -1 : 1, atZero, annualFactor);
         if (!bracket.found) {
             if (bracket.high > kHighestY)
                 return {std::nullopt, kRateTooLarge};
