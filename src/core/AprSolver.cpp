@@ -228,8 +228,8 @@ BlockSums blockSums(const double* amount, const double* time, const double* powe
             (q[0] + q[1]) + (q[2] + q[3])};
 }
 
-// The sum and its first two derivatives at y = ln(i - lower), all scaled by e^-M with M the largest
-// exponent -t·y of the terms, so that nothing overflows for any y.
+// The sum and its first two derivatives at y = ln(i - lower), all scaled by e^-M with M
+// the largest exponent -t·y of the terms, so that nothing overflows for any y.
 Value evaluate(const Prepared& p, double y) {
     const double scaleExponent = y >= 0 ? -y * p.earliest : -y * p.latest;
     const double growth = std::exp(y); // i - lower
@@ -277,18 +277,18 @@ Value evaluate(const Prepared& p, double y) {
             // second derivative is term · (g² + g').
             double term = amount[j] * factor;
             double slope = -time[j];
-            double bend = 0;
+            double slopeChange = 0;
             if (p.anyFraction && fraction[j] != 0) {
                 const double f = fraction[j];
                 const double divisor = 1 + f * p.lower + f * growth; // 1 + f·i
                 const double u = f * growth / divisor;               // d ln(1 + f·i) / dy
                 term /= divisor;
                 slope -= u;
-                bend = -(u - u * u);
+                slopeChange = -(u - u * u);
             }
             v.f += term;
             v.slope += term * slope;
-            v.curve += term * (slope * slope + bend);
+            v.curve += term * (slope * slope + slopeChange);
         }
     }
     return v;
@@ -356,8 +356,8 @@ std::optional<double> halleyStep(const Value& v, int towards) {
     return std::isfinite(bend) && bend >= 0.5 ? newton / bend : newton;
 }
 
-// Halley steps taken while looking for a change of sign; a few reach the root of any credit
-// to the last digit, and past them the search goes on in doubling steps.
+// Halley steps taken while looking for a change of sign; three or four reach the root of an
+// ordinary credit to the last digit, and past them the search goes on in doubling steps.
 constexpr int kHalleySteps = 8;
 
 // From y = 0 towards the side where the sum takes the other sign. Halley's steps approach
