@@ -3,7 +3,7 @@
 // loan terms, a 30-year monthly schedule with three rate changes and a recast after every
 // payment at most 50 microseconds, and 40 years daily with rate changes at most 5 ms.
 //
-// Each benchmark reports two ratios beside its time:
+// Each benchmark reports two ratios beside its time, both by CPU time:
 //   of_budget     its time per schedule over the budget (must stay at or below 1);
 //   x_reference   its time over the bare reference loop measured in the same run: the
 //                 same interest and balance arithmetic in whole cents with nothing else
@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 
 using namespace pelmora;
 using namespace std::chrono;
@@ -60,11 +61,19 @@ Money referenceLoop(Money loan, const PeriodRate& rate, Money payment, int payme
     return interestSum;
 }
 
+// CPU time of this thread: the machine is shared, and a schedule neither sleeps nor waits,
+// so the time it runs is what it costs.
+double cpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 double secondsPerRun(int runs, auto&& work) {
-    const auto start = steady_clock::now();
+    const double start = cpuSeconds();
     for (int i = 0; i < runs; ++i)
         work();
-    return duration<double>(steady_clock::now() - start).count() / runs;
+    return (cpuSeconds() - start) / runs;
 }
 
 void runSchedule(benchmark::State& state, const ScheduleInputs& inputs, double budgetSeconds) {
@@ -75,13 +84,12 @@ void runSchedule(benchmark::State& state, const ScheduleInputs& inputs, double b
         benchmark::DoNotOptimize(referenceLoop(inputs.loan, rate, payment, inputs.payments));
     });
 
-    const auto start = steady_clock::now();
+    const double start = cpuSeconds();
     for (auto _ : state) {
         Schedule schedule = computeSchedule(inputs);
         benchmark::DoNotOptimize(schedule.rows.data());
     }
-    const double perRun = duration<double>(steady_clock::now() - start).count() /
-                          static_cast<double>(state.iterations());
+    const double perRun = (cpuSeconds() - start) / static_cast<double>(state.iterations());
     state.counters["of_budget"] = perRun / budgetSeconds;
     state.counters["x_reference"] = perRun / reference;
 }

@@ -48,18 +48,21 @@ inline constexpr const char* kRateTooLarge =
 // annual rate the caller shows).
 //
 // Never Newton alone: the root is first bracketed by a change of sign (from i = 0 outwards,
-// in steps that double, towards the side whose limit has the other sign), then narrowed by
-// a Newton step kept inside the bracket, with bisection whenever the step would leave it
-// or does not shrink fast enough. For a credit of one drawdown followed by repayments the
-// sum rises strictly from -∞ (i → -1) to the drawdown (i → ∞), so there is exactly one
-// root and this finds it; "no rate" is answered only when no repayment follows the loan
-// date, when every flow has one sign, or (for flows of several drawdowns) when no change
-// of sign exists. Repayments short of the drawdown give a negative rate.
+// towards the side whose limit has the other sign, by Halley's steps while they head that
+// way and in steps that double otherwise; the last Halley step aims a quarter of the
+// tolerance past the root, so that a credit's bracket is usually narrow enough at once),
+// then narrowed by a Newton step kept inside the bracket, with bisection whenever the step
+// would leave it or does not shrink fast enough. For a credit of one drawdown followed by
+// repayments the sum rises strictly from -∞ (i → -1) to the drawdown (i → ∞), so there is exactly
+// one root and this finds it; "no rate" is answered only when no repayment follows the loan date,
+// when every flow has one sign, or (for flows of several drawdowns) when no change of sign exists.
+// Repayments short of the drawdown give a negative rate.
 //
 // The search runs on y = ln(1 + i), where (1 + i)^-t = e^(-t·y) cannot overflow: every
-// term is scaled by the largest e^(-t·y) of the sum, which leaves the sign and F/F'
-// unchanged. Terms whose time is a fixed step after the previous term's (the periods of a
-// schedule) are discounted by one multiplication each, refreshed every 64 terms by exp.
+// term is scaled by the largest e^(-t·y) of the sum, which leaves the sign, F/F' and
+// F·F''/F'^2 unchanged. Terms whose time is a fixed step after the previous term's (the periods of
+// a schedule) are discounted by multiplications: in blocks of 64 terms, the first by exp, the
+// others by the powers of the step's factor.
 RateSolution solveDiscountRate(std::vector<DiscountTerm> terms, double annualFactor = 1);
 
 // The sum at rate i, in cents, computed directly (for checks: a right rate gives ~0).

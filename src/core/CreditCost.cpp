@@ -4,12 +4,16 @@ namespace pelmora {
 
 namespace {
 
+[[noreturn, gnu::cold, gnu::noinline]] void tooLarge() {
+    throw ScheduleError(ScheduleField::Schedule, -1,
+                        "The fees and payments of this schedule grow too large to hold in cents");
+}
+
+// Kept apart from the throw, so that the sum of each flow is an addition in the loop.
 Money sum(Money a, Money b) {
     Money total = 0;
-    if (__builtin_add_overflow(a, b, &total))
-        throw ScheduleError(ScheduleField::Schedule, -1,
-                            "The fees and payments of this schedule grow too large to hold "
-                            "in cents");
+    if (__builtin_add_overflow(a, b, &total)) [[unlikely]]
+        tooLarge();
     return total;
 }
 
@@ -29,28 +33,53 @@ bool isDaily(int paymentsPerYear) {
     return paymentsPerYear == 365 || paymentsPerYear == 360;
 }
 
+// The unit counted back from a payment date by the EU method when the schedule has a
+// first payment date: weeks for the weekly frequencies, years for the daily ones, months
+// for every other (a half month counts as whole months plus days).
+EuCountingUnit euDatedUnit(int paymentsPerYear) {
+    if (isDaily(paymentsPerYear))
+        return EuCountingUnit::Years;
+    if (paymentsPerYear == 26 || paymentsPerYear == 52)
+        return EuCountingUnit::Weeks;
+    return EuCountingUnit::Months;
+}
+
 } // namespace
 
 std::vector<DiscountTerm> euContractTerms(const ScheduleInputs& in, const Schedule& contract) {
-    std::vector<DiscountTerm> terms;
-    terms.reserve(contract.rows.size() + 1);
-    terms.push_back({static_cast<double>(received(in)), FlowTime{0, 1}, 0});
-    for (const ScheduleRow& row : contract.rows) {
-        const FlowTime time = isDaily(in.paymentsPerYear)
-                                  ? euTimeBetween(in.loanDate, row.date, EuCountingUnit::Years)
-                                  : FlowTime{periodsTo(in, row.number), in.paymentsPerYear};
-        terms.push_back({-static_cast<double>(sum(row.payment, row.fee)), time, 0});
+    // Written in place: a term built apart and copied in is a store the next load waits on.
+    std::vector<DiscountTerm> terms(contract.rows.size() + 1);
+    terms[0] = {static_cast<double>(received(in)), FlowTime{0, 1}, 0};
+    // With a first payment date the periods are no longer equal: every date is counted.
+    const bool dated = in.firstPayment.has_value() || isDaily(in.paymentsPerYear);
+    const EuCountingUnit unit = euDatedUnit(in.paymentsPerYear);
+    for (std::size_t k = 0; k < contract.rows.size(); ++k) {
+        const ScheduleRow& row = contract.rows[k];
+        DiscountTerm& term = terms[k + 1];
+        term.amount = -static_cast<double>(sum(row.payment, row.fee));
+        term.time = dated ? euTimeBetween(in.loanDate, row.date, unit)
+                          : FlowTime{periodsTo(in, row.number), in.paymentsPerYear};
     }
     return terms;
 }
 
 std::vector<DiscountTerm> usContractTerms(const ScheduleInputs& in, const Schedule& contract) {
-    std::vector<DiscountTerm> terms;
-    terms.reserve(contract.rows.size() + 1);
-    terms.push_back({static_cast<double>(received(in)), FlowTime{0, 1}, 0});
-    for (const ScheduleRow& row : contract.rows)
-        terms.push_back({-static_cast<double>(sum(row.payment, row.fee)),
-                         FlowTime{periodsTo(in, row.number), 1}, 0});
+    std::vector<DiscountTerm> terms(contract.rows.size() + 1);
+    terms[0] = {static_cast<double>(received(in)), FlowTime{0, 1}, 0};
+    // An odd first period (Appendix J (b)(4) and (b)(5)): the unit periods and the fraction
+    // from the loan date to the first payment date, then one more whole unit period for
+    // each payment.
+    UnitTime first{0, 0};
+    if (in.firstPayment)
+        first =
+            usTimeBetween(in.loanDate, *in.firstPayment, unitPeriodOfFrequency(in.paymentsPerYear));
+    for (std::size_t k = 0; k < contract.rows.size(); ++k) {
+        const ScheduleRow& row = contract.rows[k];
+        DiscountTerm& term = terms[k + 1];
+        term.amount = -static_cast<double>(sum(row.payment, row.fee));
+        term.time.num = in.firstPayment ? first.whole + row.number - 1 : periodsTo(in, row.number);
+        term.fraction = first.fraction;
+    }
     return terms;
 }
 

@@ -29,11 +29,19 @@ struct CreditCost {
 // months, so a date clamped to a month's end does not shorten a month; 24 half months;
 // whole weeks / 52 for 26 and 52 a year), and for 365 and 360 a year whole calendar years
 // counted back from the payment date plus the remaining days over the days of that year.
+// With a first payment date every payment is timed by its date: whole months (weeks for 26
+// and 52 a year, years for 365 and 360) counted back from it towards the loan date, plus
+// the remaining days over the days of the year ending where the counting stopped
+// (euTimeBetween).
 std::vector<DiscountTerm> euContractTerms(const ScheduleInputs& inputs, const Schedule& contract);
 
 // The same flows for the US actuarial method (12 CFR 1026, Appendix J, (b)(5) and (b)(8)):
 // the amount financed at time 0, payment k after k whole unit periods (k - 1 with
-// beginning timing), no fractions.
+// beginning timing), no fractions. With a first payment date the first period is odd:
+// payment k falls t + k - 1 whole unit periods and the fraction f of one after the loan
+// date, t and f those of the first payment date by usTimeBetween (the whole unit periods
+// counted back by calendar, the remaining days over 30 times the months of the unit, 15
+// for a half month, 7 or 14 for weeks).
 std::vector<DiscountTerm> usContractTerms(const ScheduleInputs& inputs, const Schedule& contract);
 
 // The totals and both rates of the schedule's contract. `schedule` is computeSchedule's

@@ -52,10 +52,18 @@ bool isKnownFrequency(int paymentsPerYear) {
 }
 
 // The loan date's day in the month `months` months later, clamped to that month's end.
+// In whole numbers: chrono's month arithmetic and its last day of a month cost as much as
+// the interest of a row, and every row asks for its date.
 year_month_day addMonthsClamped(year_month_day start, int months) {
-    const year_month target = year_month{start.year(), start.month()} + std::chrono::months{months};
-    const day lastDay = year_month_day_last{target.year(), month_day_last{target.month()}}.day();
-    return year_month_day{target.year(), target.month(), std::min(start.day(), lastDay)};
+    const long long index =
+        static_cast<long long>(int(start.year())) * 12 + (unsigned(start.month()) - 1) + months;
+    const long long y = index >= 0 ? index / 12 : (index - 11) / 12; // rounded down
+    const auto m = static_cast<unsigned>(index - y * 12) + 1;
+    static constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
+    const unsigned last = m == 2 && leap ? 29 : kDays[m - 1];
+    return year_month_day{year{static_cast<int>(y)}, month{m},
+                          day{std::min(unsigned(start.day()), last)}};
 }
 
 constexpr int kLastYear = 9999;
@@ -231,6 +239,11 @@ template <typename TakeRow> RunResult runPayments(const Plan& plan, bool withExt
         return level.payment;
     };
 
+    // The comparison run keeps only the balances and the interest, which the dates change
+    // only by a day count or a first payment date: without those its rows carry the loan
+    // date, which spares a good part of what a row costs.
+    const bool dated = withExtras || calendarInputsGiven(in);
+
     Money balance = in.loan;
     Money interestSoFar = 0;
     year_month_day periodStart = in.loanDate;
@@ -269,8 +282,9 @@ template <typename TakeRow> RunResult runPayments(const Plan& plan, bool withExt
 
             ScheduleRow row;
             row.number = number;
-            row.date = schedulePaymentDate(in, number);
-            row.days = static_cast<int>(periodDays(in.dayCount, periodStart, row.date));
+            row.date = dated ? schedulePaymentDate(in, number) : in.loanDate;
+            if (dated)
+                row.days = static_cast<int>(periodDays(in.dayCount, periodStart, row.date));
             row.rate = terms->annualRate;
             // With beginning timing the first payment falls on the loan date: no interest yet.
             row.interest =

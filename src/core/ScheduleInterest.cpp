@@ -187,9 +187,12 @@ Money periodInterest(Money balance, const InterestTerms& terms, std::chrono::yea
 // The annuity payment is irrational in general (it holds (1 + r)^-n), so it is computed
 // in floating point from the exact period rate and rounded to the cent once, at the end.
 // First in double precision, as B r / -expm1(-n log1p r): log1p and expm1 keep the digits
-// that 1 - (1 + r)^-n would lose for a tiny daily rate, and the payment's relative
-// sensitivity to r and to the denominator is at most 1, so its relative error stays
-// within a few units of 2^-52 for every n and r a schedule holds. Where the result lies
+// that 1 - (1 + r)^-n would lose for a tiny daily rate. (Where (1 + r)^-n is at most 1/2,
+// 1 - exp(-n log1p r) loses none, its relative error within 1.5 units of 2^-52 against
+// expm1's one, and costs a fraction of expm1: a recast after every payment computes one
+// payment per row.) The payment's relative sensitivity to r and to the denominator is at
+// most 1, so its relative error stays within a few units of 2^-52 for every n and r a
+// schedule holds. Where the result lies
 // within 2^-40 of it (256 times that error) of the rounding rule's boundary (half a cent,
 // or a whole cent for down and up), the payment is computed again in quad precision
 // (113-bit significand, libquadmath), and a figure still within 2^-100 of the boundary is
@@ -207,8 +210,10 @@ std::optional<Money> annuityPayment(Money balance, const PeriodRate& rate, int p
         return static_cast<Money>(cents);
     }
     const double r = rate.toDouble();
-    double payment = static_cast<double>(balance) * r /
-                     -std::expm1(-static_cast<double>(payments) * rate.logGrowth());
+    const double exponent = -static_cast<double>(payments) * rate.logGrowth();
+    const double paidOff =
+        exponent < -0.6931471805599453 ? 1 - std::exp(exponent) : -std::expm1(exponent);
+    double payment = static_cast<double>(balance) * r / paidOff;
     if (begin)
         payment /= 1 + r;
     if (!(payment < 9.2e18))

@@ -189,6 +189,25 @@ TEST(AprCli, ScheduleFeesAndCostTotalsByEveryRoad) {
     EXPECT_EQ(response["schedule"], schedule);
 }
 
+// A first payment date 45 or 10 days after the loan date: the rates of test_apr's table of
+// odd first periods (20,000.00 at 6.5 %, 24 monthly payments, a 200.00 upfront fee).
+TEST(AprCli, ScheduleWithFirstPaymentDateTimesTheOddPeriod) {
+    const struct {
+        const char* loanDate;
+        const char* eu;
+        const char* us;
+    } cases[] = {{"2026-01-01", "\"apr_eu\":7.71,", "\"apr_us\":7.445,"},
+                 {"2026-02-05", "\"apr_eu\":7.82,", "\"apr_us\":7.548,"}};
+    for (const auto& c : cases) {
+        const RunResult run = runCalc(
+            {"--schedule", "--loan", "20000", "--rate", "6.5", "--periods", "24", "--loan-date",
+             c.loanDate, "--first-payment", "2026-02-15", "--fee", "200", "--format", "json"});
+        ASSERT_EQ(run.exitCode, 0) << c.loanDate << ": " << run.err;
+        EXPECT_NE(run.out.find(c.eu), std::string::npos) << c.loanDate << ": " << run.out;
+        EXPECT_NE(run.out.find(c.us), std::string::npos) << c.loanDate << ": " << run.out;
+    }
+}
+
 TEST(AprCli, PeriodicAndFinancedFeesInRowsAndCsv) {
     const Lines loan = {"--schedule", "--loan",         "1000", "--periods",
                         "3",          "--rate",         "6",    "--loan-date",

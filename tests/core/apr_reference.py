@@ -14,6 +14,7 @@ import datetime
 from decimal import Decimal, ROUND_HALF_UP, getcontext
 from fractions import Fraction
 
+import calendar_reference as cal
 import schedule_reference as ref
 
 getcontext().prec = 50
@@ -151,6 +152,41 @@ SCHEDULES = [
 
 MONTH, DAY, WEEK = ("months", 1), ("days", 1), ("days", 7)
 HALF, TWO_WEEKS = ("half", 1), ("days", 14)
+UNIT_OF = {12: MONTH, 24: HALF, 52: WEEK, 26: TWO_WEEKS, 365: DAY, 360: DAY,
+           4: ("months", 3), 2: ("months", 6), 1: ("months", 12)}
+
+
+def first_payment_case(case):
+    """A schedule with a first payment date: the rows by calendar_reference (periodic
+    interest, the first period's share by its days), the EU times counted back from each
+    payment date by months (weeks for 26 and 52 a year, years for the daily ones), the US
+    times those of the first payment date plus one unit period a payment."""
+    per_year = case["per_year"]
+    start = D.fromisoformat(case["date"])
+    first = D.fromisoformat(case["first"])
+    _, rows = cal.schedule(case["loan"], case["rate"], per_year, case["n"], start, first=first)
+    received = case["loan"] - sum(case.get("fees", []))
+    fee = case.get("periodic", 0)
+    unit = "years" if per_year in (360, 365) else "weeks" if per_year in (26, 52) else "months"
+    t0, f = us_time(start, first, UNIT_OF[per_year])
+    eu, us = [(received, Fraction(0))], [(received, 0, 0)]
+    for number, date, _, paid, *_ in rows:
+        eu.append((-(paid + fee), eu_time(start, D.fromisoformat(date), unit)))
+        us.append((-(paid + fee), t0 + number - 1, f))
+    payable = sum(paid + fee for _, _, _, paid, *_ in rows)
+    return eu, us, per_year, received, payable
+
+
+FIRST_PAYMENT = [
+    dict(name="45-day first period, monthly", loan=2000000, rate="6.5", per_year=12, n=24,
+         date="2026-01-01", first="2026-02-15", fees=[20000]),
+    dict(name="10-day first period, monthly", loan=2000000, rate="6.5", per_year=12, n=24,
+         date="2026-02-05", first="2026-02-15", fees=[20000]),
+    dict(name="17-day first period, weekly", loan=250000, rate="8.25", per_year=52, n=104,
+         date="2026-03-02", first="2026-03-19", fees=[2500], periodic=100),
+    dict(name="130-day first period, quarterly", loan=5000000, rate="4", per_year=4, n=20,
+         date="2026-01-01", first="2026-05-11", fees=[25000]),
+]
 
 FLOWS = [
     ("irregular amounts and dates", [
@@ -173,6 +209,13 @@ def main():
     print("// Schedules: name, EU %, US %, EU shown, US shown, amount received, payable")
     for case in SCHEDULES:
         eu, us, per_year, received, payable = contract_case(case)
+        x = eu_rate(eu)
+        i = us_rate(us) * per_year
+        print(f'    {{"{case["name"]}", {float(x * 100):.10f}, {float(i * 100):.10f}, '
+              f'"{shown(x, 1)}", "{shown(x, 2)}", "{shown(i, 3)}", {received}, {payable}}},')
+    print("// First payment dates: name, EU %, US %, EU shown, US shown, received, payable")
+    for case in FIRST_PAYMENT:
+        eu, us, per_year, received, payable = first_payment_case(case)
         x = eu_rate(eu)
         i = us_rate(us) * per_year
         print(f'    {{"{case["name"]}", {float(x * 100):.10f}, {float(i * 100):.10f}, '

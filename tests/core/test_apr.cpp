@@ -242,6 +242,57 @@ TEST(CreditCost, SchedulesWithFeesMatchTheReference) {
     }
 }
 
+// A first payment date makes the first period odd: the EU method then times every payment
+// by its date (months, or weeks for a weekly loan, counted back to the loan date), the US
+// method adds the fraction of a unit period of the odd days to every payment.
+TEST(CreditCost, FirstPaymentDatesMatchTheReference) {
+    struct Case {
+        ScheduleCase expected;
+        Money loan;
+        const char* rate;
+        int perYear, payments;
+        const char* loanDate;
+        const char* firstPayment;
+        Money fee, periodicFee;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {{"45-day first period, monthly", 7.7086741740, 7.4448039693, "7.7", "7.71", "7.445", 1980000, 2143760},
+         2000000, "6.5", 12, 24, "2026-01-01", "2026-02-15", 20000, 0},
+        {{"10-day first period, monthly", 7.8180006501, 7.5476331873, "7.8", "7.82", "7.548", 1980000, 2129909},
+         2000000, "6.5", 12, 24, "2026-02-05", "2026-02-15", 20000, 0},
+        {{"17-day first period, weekly", 13.8602398146, 12.9959964114, "13.9", "13.86", "12.996", 247500, 282444},
+         250000, "8.25", 52, 104, "2026-03-02", "2026-03-19", 2500, 100},
+        // 4 months and 10 days: 130 days of 30-day months, one quarter and 40/90 by the US
+        // method; 4/12 of a year and 10/365 by the EU method.
+        {{"130-day first period, quarterly", 4.2621383929, 4.1945484841, "4.3", "4.26", "4.195", 4975000, 5569358},
+         5000000, "4", 4, 20, "2026-01-01", "2026-05-11", 25000, 0},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected.name);
+        ScheduleInputs in;
+        in.loan = c.loan;
+        in.annualRate = parseDecimalRate(c.rate);
+        in.paymentsPerYear = c.perYear;
+        in.payments = c.payments;
+        in.loanDate = dateOf(c.loanDate);
+        in.firstPayment = dateOf(c.firstPayment);
+        in.fees = {c.fee};
+        in.periodicFee = c.periodicFee;
+        const CreditCost cost = creditCost(in, computeSchedule(in));
+        ASSERT_TRUE(cost.aprEu.rate) << cost.aprEu.problem;
+        ASSERT_TRUE(cost.aprUs.rate) << cost.aprUs.problem;
+        EXPECT_NEAR(*cost.aprEu.rate * 100, c.expected.euPercent, 2e-10);
+        EXPECT_NEAR(*cost.aprUs.rate * 100, c.expected.usPercent, 2e-10);
+        EXPECT_EQ(aprEuText(*cost.aprEu.rate), c.expected.euShown);
+        EXPECT_EQ(aprEuJsonText(*cost.aprEu.rate), c.expected.euJson);
+        EXPECT_EQ(aprUsText(*cost.aprUs.rate), c.expected.usShown);
+        EXPECT_EQ(cost.amountReceived, c.expected.received);
+        EXPECT_EQ(cost.totalAmountPayable, c.expected.payable);
+    }
+}
+
 // ---- Dated flows, against apr_reference.py -------------------------------------------
 
 TEST(AprFlows, IrregularFlowsMatchTheReference) {
