@@ -61,6 +61,8 @@ QWidget* ScheduleWindow::buildResults() {
     totalsColumn->setContentsMargins(0, 0, 0, 0);
     totalsGrid_ = new QGridLayout;
     totalsGrid_->setHorizontalSpacing(14);
+    // Rows a line apart, so the area's lines hold as many rows of totals.
+    totalsGrid_->setVerticalSpacing(0);
     totalsColumn->addLayout(totalsGrid_);
     note_ = wrappedLabel(totals);
     note_->setObjectName(QStringLiteral("balloonNote"));

@@ -39,7 +39,7 @@ std::chrono::year_month_day calendarDate(const QDate& date) {
                                        std::chrono::day{static_cast<unsigned>(date.day())}};
 }
 
-constexpr int kTotalsColumns = 3; // caption-value pairs side by side above the table
+constexpr int kTotalsColumns = 4; // caption-value pairs side by side above the table
 
 // What a problem's line in the list starts with: the field's caption.
 QString captionOf(ScheduleField field) {
@@ -178,6 +178,7 @@ void ScheduleWindow::recompute() {
         inputs_ = read.inputs;
         auto schedule =
             std::make_shared<const pelmora::Schedule>(pelmora::computeSchedule(inputs_));
+        cost_ = pelmora::creditCost(inputs_, *schedule);
         showProblems({}, read.lumpRows);
         showSchedule(std::move(schedule));
     } catch (const pelmora::ScheduleError& error) {
@@ -239,7 +240,7 @@ void ScheduleWindow::showSchedule(std::shared_ptr<const pelmora::Schedule> sched
 }
 
 void ScheduleWindow::showTotals() {
-    const ReportFigures::Lines lines = schedule_ ? totalLines() : ReportFigures::Lines{};
+    const TotalLines lines = schedule_ ? totalLines() : TotalLines{};
     while (totalsLabels_.size() < static_cast<std::size_t>(lines.size())) {
         auto* caption = new QLabel(totalsGrid_->parentWidget());
         auto* value = new QLabel(totalsGrid_->parentWidget());
@@ -252,16 +253,23 @@ void ScheduleWindow::showTotals() {
         totalsLabels_.emplace_back(caption, value);
     }
     for (std::size_t i = 0; i < totalsLabels_.size(); ++i) {
-        const bool used = i < static_cast<std::size_t>(lines.size());
-        totalsLabels_[i].first->setText(used ? lines[static_cast<qsizetype>(i)].first : QString());
-        totalsLabels_[i].second->setText(used ? lines[static_cast<qsizetype>(i)].second
-                                              : QString());
+        const TotalLine line =
+            i < static_cast<std::size_t>(lines.size()) ? lines[static_cast<qsizetype>(i)] : TotalLine{};
+        auto [caption, value] = totalsLabels_[i];
+        caption->setText(line.caption);
+        value->setText(line.value);
+        // A screen reader reads the value by its caption, and the explanation with it.
+        value->setAccessibleName(line.caption);
+        for (QLabel* label : {caption, value}) {
+            label->setToolTip(line.explanation);
+            label->setAccessibleDescription(line.explanation);
+        }
     }
     totalsColumns_ = 0;
     reflowTotals();
 }
 
-// As many caption-value pairs side by side as the width takes, up to three: a narrow
+// As many caption-value pairs side by side as the width takes, up to four: a narrow
 // window shows them one under the other (the status area scrolls if they outgrow it).
 void ScheduleWindow::reflowTotals() {
     int widest = 1;

@@ -13,6 +13,8 @@
 // through addInputSection.
 
 #include "Schedule/ScheduleReport.h"
+#include "Schedule/ScheduleTotals.h"
+#include "core/CreditCost.h"
 #include "core/Schedule.h"
 
 #include <QMainWindow>
@@ -132,7 +134,7 @@ private:
     void placeOnScreen();
     ReportFigures reportFigures() const;
     ReportFigures::Lines inputLines() const;
-    ReportFigures::Lines totalLines() const;
+    TotalLines totalLines() const;
     bool writeReport(class QPagedPaintDevice& device, int fromPage = 1, int toPage = 0);
     void writeReportPdf(const QString& path, const class QPageSize& paper, int fromPage = 1,
                         int toPage = 0);
@@ -149,6 +151,7 @@ private:
     int totalsColumns_ = 0; // pairs side by side as laid out now
     std::shared_ptr<const pelmora::Schedule> schedule_;
     pelmora::ScheduleInputs inputs_; // of the schedule shown
+    pelmora::CreditCost cost_;       // of its contract
     ScheduleStart start_;            // the main window's figures last taken
     bool placed_ = false;
 };
