@@ -87,9 +87,24 @@ private slots:
         QCOMPARE(rowText(*window, 11), QString("12 2027-01-31 8,884.85 87.97 8,796.88 0.00 "
                                                "0.00 6,618.53"));
         const QStringList shown = labelTexts(*window);
+        // 1 % a month and no fees: APR (EU) (1.01)^12 - 1 = 12.68 %, APR (US) the nominal 12 %.
         for (const char* total : {"Total interest", "6,618.53", "Total paid", "106,618.53",
-                                  "Payoff date", "2027-01-31"})
+                                  "Payoff date", "2027-01-31", "Amount received", "100,000.00",
+                                  "Total cost of credit", "APR (EU)", "12.7 %", "APR (US)",
+                                  "12.000 %"})
             QVERIFY2(shown.contains(QString::fromLatin1(total)), total);
+        // Each rate says what it is when pointed at, and to a screen reader by its caption.
+        for (const auto& [caption, explanation] :
+             {std::pair{"APR (EU)", kAprEuExplanation}, std::pair{"APR (US)", kAprUsExplanation}}) {
+            QLabel* value = nullptr;
+            for (QLabel* label : window->findChildren<QLabel*>())
+                if (label->accessibleName() == QLatin1String(caption) &&
+                    label->text().endsWith(QLatin1String(" %")))
+                    value = label;
+            QVERIFY2(value, caption);
+            QCOMPARE(value->toolTip(), QString::fromLatin1(explanation));
+            QCOMPARE(value->accessibleDescription(), QString::fromLatin1(explanation));
+        }
 
         // Chosen again after another Calculate: the same window takes the new figures and
         // keeps its own loan date, timing and extras.
