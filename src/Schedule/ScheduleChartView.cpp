@@ -63,9 +63,8 @@ QVariant ChartFigures::headerData(int section, Qt::Orientation orientation, int 
     static const char* const years[] = {"Year", "Interest", "Principal", "Extra"};
     if (section < 0 || section >= columnCount())
         return {};
-    return QString::fromLatin1(kind_ == Balance ? balance[schedule_ ? balanceColumn(section)
-                                                                    : section]
-                                                : years[section]);
+    return QString::fromLatin1(
+        kind_ == Balance ? balance[schedule_ ? balanceColumn(section) : section] : years[section]);
 }
 
 QVariant ChartFigures::data(const QModelIndex& index, int role) const {

@@ -8,8 +8,9 @@
 #include <memory>
 
 // The figures a chart draws, as a table: per payment the date and the balance (and the
-// balance without extras, and the rate in force where it varies), or per year the amounts stacked in its bar. Screen readers
-// reach the chart's numbers through it; nothing is kept but the schedule.
+// balance without extras, and the rate in force where it varies), or per year the amounts stacked
+// in its bar. Screen readers reach the chart's numbers through it; nothing is kept but the
+// schedule.
 class ChartFigures : public QAbstractTableModel {
     Q_OBJECT
 public:

@@ -147,7 +147,7 @@ bool PaymentTable::isNumeric(int column) const {
 
 QString PaymentTable::widestText(int column) const {
     return column >= 0 && column < static_cast<int>(shown_.size()) ? widest_[shown_[column]]
-                                                                     : QString();
+                                                                   : QString();
 }
 
 void YearTable::setSchedule(std::shared_ptr<const pelmora::Schedule> schedule,

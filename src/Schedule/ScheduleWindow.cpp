@@ -253,8 +253,9 @@ void ScheduleWindow::showTotals() {
         totalsLabels_.emplace_back(caption, value);
     }
     for (std::size_t i = 0; i < totalsLabels_.size(); ++i) {
-        const TotalLine line =
-            i < static_cast<std::size_t>(lines.size()) ? lines[static_cast<qsizetype>(i)] : TotalLine{};
+        const TotalLine line = i < static_cast<std::size_t>(lines.size())
+                                   ? lines[static_cast<qsizetype>(i)]
+                                   : TotalLine{};
         auto [caption, value] = totalsLabels_[i];
         caption->setText(line.caption);
         value->setText(line.value);

@@ -107,8 +107,8 @@ std::string scheduleCsv(const Schedule& schedule, ScheduleView view) {
             texts.insert(texts.begin() + 2, std::move(days));
             return texts;
         };
-        appendCsvLine(out, feeAndDays(withFee(kScheduleColumnTitles, kFeeColumnTitle),
-                                      kScheduleDaysTitle));
+        appendCsvLine(
+            out, feeAndDays(withFee(kScheduleColumnTitles, kFeeColumnTitle), kScheduleDaysTitle));
         for (const ScheduleRow& row : schedule.rows)
             appendCsvLine(out, feeAndDays(withFee(scheduleRowTexts(row), formatMoney(row.fee)),
                                           std::to_string(row.days)));

@@ -320,8 +320,7 @@ private slots:
               QString("Loan date 2026-03-15"), QString("Payoff date 2056-03-15"),
               // 6.5 % a year paid monthly, no fees: (1 + 0.065/12)^12 - 1 = 6.70 %.
               QString("Amount received 250,000.00"), QString("APR (EU) 6.7 %"),
-              QString("APR (US) 6.500 %"),
-              QString("Balance"), QString("Paid per year")})
+              QString("APR (US) 6.500 %"), QString("Balance"), QString("Paid per year")})
             QVERIFY2(firstText.contains(expected), qPrintable(expected));
         QVERIFY(!firstText.contains(kHeader));
 
@@ -459,12 +458,12 @@ private slots:
         table->setFocus();
         QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
         const QString copied = QApplication::clipboard()->text();
-        QVERIFY2(copied.startsWith(
-                     QString("Year\tPayments\tPaid\tInterest\tPrincipal\tExtra\tBalance\n"
-                             "2026\t11\t97.733,68\t6.530,56\t91.203,12\t0,00\t8.796,88\n"
-                             "2027\t1\t8.884,85\t87,97\t8.796,88\t0,00\t0,00\n"
-                             "\nPayments made\t12\nTotal paid\t106.618,53\n")),
-                 qPrintable(copied));
+        QVERIFY2(
+            copied.startsWith(QString("Year\tPayments\tPaid\tInterest\tPrincipal\tExtra\tBalance\n"
+                                      "2026\t11\t97.733,68\t6.530,56\t91.203,12\t0,00\t8.796,88\n"
+                                      "2027\t1\t8.884,85\t87,97\t8.796,88\t0,00\t0,00\n"
+                                      "\nPayments made\t12\nTotal paid\t106.618,53\n")),
+            qPrintable(copied));
         QVERIFY2(copied.contains("\nAPR (EU)\t12,7 %\nAPR (US)\t12,000 %\n"), qPrintable(copied));
     }
 

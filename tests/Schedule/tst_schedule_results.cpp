@@ -7,6 +7,7 @@
 #include "Schedule/ScheduleChartView.h"
 #include "Schedule/ScheduleCharts.h"
 #include "Schedule/ScheduleModels.h"
+#include "Schedule/ScheduleTermLines.h"
 #include "Schedule/ScheduleTotals.h"
 #include "core/ScheduleCsv.h"
 
@@ -105,35 +106,43 @@ private slots:
         const QStringList termsTotals{"Fees paid", "Last payment", "Negative amortization",
                                       "Last regular payment", "Balloon payment"};
         // No fees: the EU rate is (1 + 0.005)^12 - 1 = 6.17 %, the US one the nominal rate.
-        QTest::newRow("30 years, no fees")
-            << "en_US"
-            << QStringList{"Total paid=431,677.04", "Amount received=200,000.00",
-                           "Total amount payable=431,677.04", "Total cost of credit=231,677.04",
-                           "APR (EU)=6.2 %", "APR (US)=6.000 %", "Amount financed=200,000.00",
-                           "Finance charge=231,677.04"}
-            << termsTotals;
+        QTest::newRow("30 years, no fees") << "en_US"
+                                           << QStringList{"Total paid=431,677.04",
+                                                          "Amount received=200,000.00",
+                                                          "Total amount payable=431,677.04",
+                                                          "Total cost of credit=231,677.04",
+                                                          "APR (EU)=6.2 %",
+                                                          "APR (US)=6.000 %",
+                                                          "Amount financed=200,000.00",
+                                                          "Finance charge=231,677.04"}
+                                           << termsTotals;
         QTest::newRow("30 years, 1 % upfront fee")
             << "en_US"
-            << QStringList{"Fees paid=2,000.00", "Amount received=198,000.00",
-                           "Total amount payable=431,677.04", "Total cost of credit=233,677.04",
-                           "APR (EU)=6.3 %", "APR (US)=6.094 %", "Amount financed=198,000.00",
+            << QStringList{"Fees paid=2,000.00",
+                           "Amount received=198,000.00",
+                           "Total amount payable=431,677.04",
+                           "Total cost of credit=233,677.04",
+                           "APR (EU)=6.3 %",
+                           "APR (US)=6.094 %",
+                           "Amount financed=198,000.00",
                            "Finance charge=233,677.04"}
             << QStringList{"Last payment", "Negative amortization"};
         QTest::newRow("30 years, 1 % upfront fee, German")
             << "de_DE"
-            << QStringList{"Fees paid=2.000,00", "Amount received=198.000,00",
-                           "APR (EU)=6,3 %", "APR (US)=6,094 %"}
+            << QStringList{"Fees paid=2.000,00", "Amount received=198.000,00", "APR (EU)=6,3 %",
+                           "APR (US)=6,094 %"}
             << QStringList{};
-        QTest::newRow("periodic fee")
-            << "en_US"
-            << QStringList{"Fees paid=180.00", "Amount received=10,000.00",
-                           "Total amount payable=10,969.54", "Total cost of credit=969.54",
-                           "APR (EU)=6.3 %", "APR (US)=6.108 %"}
-            << QStringList{};
+        QTest::newRow("periodic fee") << "en_US"
+                                      << QStringList{"Fees paid=180.00",
+                                                     "Amount received=10,000.00",
+                                                     "Total amount payable=10,969.54",
+                                                     "Total cost of credit=969.54",
+                                                     "APR (EU)=6.3 %",
+                                                     "APR (US)=6.108 %"}
+                                      << QStringList{};
         QTest::newRow("12.95 %, one yearly payment")
             << "en_US"
-            << QStringList{"Total amount payable=11,295.00", "APR (EU)=13.0 %",
-                           "APR (US)=12.950 %"}
+            << QStringList{"Total amount payable=11,295.00", "APR (EU)=13.0 %", "APR (US)=12.950 %"}
             << QStringList{};
         // Up, not to the even digit.
         QTest::newRow("12.85 %, one yearly payment")
@@ -152,9 +161,10 @@ private slots:
             << QStringList{"Payments made=143", "Negative amortization=from payment 13",
                            "Total paid=150,649.07", "Payoff date=2037-12-01"}
             << QStringList{"Last regular payment", "Fees paid"};
-        QTest::newRow("recast")
-            << "en_US" << QStringList{"Last regular payment=1,138.40", "Interest saved=11,124.18"}
-            << QStringList{"Negative amortization"};
+        QTest::newRow("recast") << "en_US"
+                                << QStringList{"Last regular payment=1,138.40",
+                                               "Interest saved=11,124.18"}
+                                << QStringList{"Negative amortization"};
         QTest::newRow("actual/365")
             << "en_US" << QStringList{"Last payment=2,161.82", "Total interest=988.37"}
             << QStringList{"Balloon payment"};
@@ -191,8 +201,8 @@ private slots:
     // and, in the C locale less its group separators, the very texts of its cells.
     void tableKeepsTheCsvColumns_data() {
         QTest::addColumn<QStringList>("titles");
-        const QStringList plain{"No.",     "Date",    "Payment",         "Interest",
-                                "Principal", "Extra", "Balance", "Interest so far", "Note"};
+        const QStringList plain{"No.",   "Date",    "Payment",         "Interest", "Principal",
+                                "Extra", "Balance", "Interest so far", "Note"};
         QStringList days = plain, fee = plain, both = plain, rate = plain;
         days.insert(2, "Days");
         fee.insert(3, "Fee");
@@ -249,6 +259,23 @@ private slots:
         QCOMPARE(table.cellText(12, note), QStringLiteral("Negative amortization"));
         QCOMPARE(table.cellText(12, rate), QStringLiteral("15"));
         QCOMPARE(table.cellText(36, note), QString());
+    }
+
+    // The report lists the inputs beyond the plain loan, only those given, in the locale.
+    void reportListsTheLoanTerms() {
+        QCOMPARE(scheduleTermLines(loanOf(QStringLiteral("30 years"))), ReportFigures::Lines{});
+        ScheduleInputs in = loanOf(QStringLiteral("negative amortization"));
+        in.rateChanges.back().rate = parseDecimalRate("4.5");
+        in.fees = {200000, 5050};
+        in.periodicFee = 250;
+        in.dayCount = DayCount::Thirty360;
+        const ReportFigures::Lines expected{
+            {"Day count", "30/360"},
+            {"Rate changes", "15 % from payment 13; 4,5 % from payment 37"},
+            {"After a rate change", "the payment stays"},
+            {"Upfront fees", "2.000,00; 50,50"},
+            {"Periodic fee", "2,50 with every payment"}};
+        QCOMPARE(scheduleTermLines(in, QLocale(QStringLiteral("de_DE"))), expected);
     }
 
     // A mark on the balance at each payment from which a new rate applies, and the same

@@ -88,10 +88,10 @@ private slots:
                                                "0.00 6,618.53"));
         const QStringList shown = labelTexts(*window);
         // 1 % a month and no fees: APR (EU) (1.01)^12 - 1 = 12.68 %, APR (US) the nominal 12 %.
-        for (const char* total : {"Total interest", "6,618.53", "Total paid", "106,618.53",
-                                  "Payoff date", "2027-01-31", "Amount received", "100,000.00",
-                                  "Total cost of credit", "APR (EU)", "12.7 %", "APR (US)",
-                                  "12.000 %"})
+        for (const char* total :
+             {"Total interest", "6,618.53", "Total paid", "106,618.53", "Payoff date", "2027-01-31",
+              "Amount received", "100,000.00", "Total cost of credit", "APR (EU)", "12.7 %",
+              "APR (US)", "12.000 %"})
             QVERIFY2(shown.contains(QString::fromLatin1(total)), total);
         // Each rate says what it is when pointed at, and to a screen reader by its caption.
         for (const auto& [caption, explanation] :
