@@ -185,6 +185,8 @@ int runScheduleFileCommand(const ScheduleOptions& options, char separator, std::
         } catch (const CalcError& error) {
             throw FileProblem{path, error.what()};
         }
+        if (const auto notice = calendarNotice(inputs))
+            err << "pelmora-calc: " << *notice << '\n' << std::flush;
         switch (options.format) {
         case ScheduleFormat::table:
             writeScheduleTable(out, inputs, schedule, separator);

@@ -144,11 +144,15 @@ the name of the refused input}.
 
 Loan files (.pelmora, what the schedule window's File > Save writes): UTF-8 JSON
   {"format": "pelmora-loan", "version": 1, "name": TEXT, "note": TEXT, "inputs": {...}}
-where inputs holds texts under the keys of the op "schedule" (loan, per, rat, pmt, frek,
-loan_date, timing, extra, lumps as a list of texts, ...) with a full stop as decimal
-separator, and fees (a list of upfront fees, for --compare and --break-even). A file
-that is not a loan file, of a newer version, with a value out of range or over 1 MiB
-is refused (exit status 1); an unknown key is left out with a notice on standard error.
+where inputs holds texts under the keys of the op "schedule" with a full stop as decimal
+separator: loan, per, rat, pmt, frek, loan_date, timing, extra, lumps (a list of texts),
+rate_changes (a list of "N=PERCENT" or "YYYY-MM-DD=PERCENT"), after_rate_change,
+compounding ("2"), interest_only ("24"), extra_effect, repayment, day_count,
+first_payment, rounding, fees (a list of amounts), financed_fee and periodic_fee, each
+in the text of the --schedule option of the same input; a key left out or an empty
+text leaves the input at its default. A file that is not a loan file, of a newer
+version, with a value out of range or over 1 MiB is refused (exit status 1); an unknown
+key is left out with a notice on standard error.
   --schedule --file FILE   the schedule of the loan in FILE; the loan and schedule
                            options given beside it replace the file's inputs (a
                            repeatable option such as --lump replaces the file's list)

@@ -50,6 +50,15 @@ std::string countProblem(std::string_view text, int most, const char* what) {
     return {};
 }
 
+// Digits only, few enough to be an int: the texts the op may take as a whole number.
+std::string checkCount(std::string_view text) {
+    return !text.empty() && text.size() <= 9 &&
+                   std::all_of(text.begin(), text.end(),
+                               [](char c) { return c >= '0' && c <= '9'; })
+               ? ""
+               : quotedText(text) + " is not a whole number";
+}
+
 std::string checkLoan(std::string_view text) {
     return text.empty() ? "" : amountProblem(text, "The loan");
 }
@@ -134,6 +143,87 @@ std::string checkFee(std::string_view text) {
     return amountProblem(text, "A fee");
 }
 
+std::string checkFinancedFee(std::string_view text) {
+    return text.empty() ? "" : amountProblem(text, "The financed fee");
+}
+
+std::string checkPeriodicFee(std::string_view text) {
+    return text.empty() ? "" : amountProblem(text, "The periodic fee");
+}
+
+// The inputs below are left at the schedule's default by an empty text or by leaving the
+// key out, as an unopened part of the window leaves them.
+
+// N=PERCENT or YYYY-MM-DD=PERCENT, as --rate-change takes it; a from part with a dash is
+// a date, as there.
+std::string checkRateChange(std::string_view text) {
+    const auto equals = text.find('=');
+    if (equals == std::string_view::npos)
+        return quotedText(text) + " is not N=PERCENT or YYYY-MM-DD=PERCENT";
+    const std::string_view from = text.substr(0, equals);
+    if (std::string problem = from.find('-') != std::string_view::npos
+                                  ? checkDate(from)
+                                  : countProblem(from, kMaxSchedulePayments, "The payment number");
+        !problem.empty())
+        return problem;
+    const std::string_view rate = text.substr(equals + 1);
+    return rate.empty() ? quotedText(text) + " has no rate after =" : checkRate(rate);
+}
+
+std::string checkAfterRateChange(std::string_view text) {
+    return text.empty() || parseAfterRateChange(text)
+               ? ""
+               : quotedText(text) + " is not payment or term";
+}
+
+// Digits only, like the op's whole number; the frequencies are the engine's list.
+std::string checkCompounding(std::string_view text) {
+    if (text.empty())
+        return {};
+    if (std::string problem = countProblem(text, 365, "The compounding"); !problem.empty())
+        return problem;
+    const int perYear = std::stoi(std::string(text));
+    if (std::find(std::begin(kCompoundingFrequencies), std::end(kCompoundingFrequencies),
+                  perYear) == std::end(kCompoundingFrequencies))
+        return "There is no compounding of " + std::string(text) +
+               " times a year (1, 2, 4, 12, 24, 26, 52, 360 or 365)";
+    return {};
+}
+
+std::string checkInterestOnly(std::string_view text) {
+    return text.empty() || text == "0"
+               ? ""
+               : countProblem(text, kMaxSchedulePayments, "The interest-only payments");
+}
+
+std::string checkExtraEffect(std::string_view text) {
+    return text.empty() || parseExtraEffect(text) ? ""
+                                                  : quotedText(text) + " is not term or payment";
+}
+
+std::string checkRepayment(std::string_view text) {
+    return text.empty() || parseRepayment(text)
+               ? ""
+               : quotedText(text) + " is not level or equal-principal";
+}
+
+std::string checkDayCount(std::string_view text) {
+    return text.empty() || parseDayCount(text)
+               ? ""
+               : quotedText(text) +
+                     " is not periodic, 30/360, actual/365, actual/360 or actual/actual";
+}
+
+std::string checkFirstPayment(std::string_view text) {
+    return text.empty() ? "" : checkDate(text);
+}
+
+std::string checkRounding(std::string_view text) {
+    return text.empty() || parseRoundingRule(text)
+               ? ""
+               : quotedText(text) + " is not half-away, half-even, down or up";
+}
+
 // The one table of inputs. A key added to the op "schedule" is one row here: its key,
 // whether it repeats, whether it is one of the op's fields, its option and its check.
 constexpr LoanInputKey kKeys[] = {
@@ -146,7 +236,23 @@ constexpr LoanInputKey kKeys[] = {
     {"timing", LoanInputForm::Text, LoanInputPlace::Key, "--timing", checkTiming},
     {"extra", LoanInputForm::Text, LoanInputPlace::Key, "--extra", checkExtra},
     {"lumps", LoanInputForm::TextList, LoanInputPlace::Key, "--lump", checkLump},
-    {"fees", LoanInputForm::TextList, LoanInputPlace::Beside, "--fee", checkFee},
+    {"rate_changes", LoanInputForm::TextList, LoanInputPlace::Key, "--rate-change", checkRateChange,
+     LoanInputRequest::RateChanges},
+    {"after_rate_change", LoanInputForm::Text, LoanInputPlace::Key, "--after-rate-change",
+     checkAfterRateChange},
+    {"compounding", LoanInputForm::Text, LoanInputPlace::Key, "--compounding", checkCompounding,
+     LoanInputRequest::Count},
+    {"interest_only", LoanInputForm::Text, LoanInputPlace::Key, "--interest-only",
+     checkInterestOnly, LoanInputRequest::Count},
+    {"extra_effect", LoanInputForm::Text, LoanInputPlace::Key, "--extra-effect", checkExtraEffect},
+    {"repayment", LoanInputForm::Text, LoanInputPlace::Key, "--repayment", checkRepayment},
+    {"day_count", LoanInputForm::Text, LoanInputPlace::Key, "--day-count", checkDayCount},
+    {"first_payment", LoanInputForm::Text, LoanInputPlace::Key, "--first-payment",
+     checkFirstPayment},
+    {"rounding", LoanInputForm::Text, LoanInputPlace::Key, "--rounding", checkRounding},
+    {"fees", LoanInputForm::TextList, LoanInputPlace::Key, "--fee", checkFee},
+    {"financed_fee", LoanInputForm::Text, LoanInputPlace::Key, "--financed-fee", checkFinancedFee},
+    {"periodic_fee", LoanInputForm::Text, LoanInputPlace::Key, "--periodic-fee", checkPeriodicFee},
 };
 
 std::string inputProblem(const std::string& key, const std::string& problem) {
@@ -320,11 +426,37 @@ std::string scheduleRequestLine(const LoanInputs& inputs) {
         const auto found = inputs.find(row.key);
         if (found == inputs.end())
             continue;
-        if (row.place == LoanInputPlace::Beside)
+        if (row.place == LoanInputPlace::Field) {
+            std::visit([&](const auto& value) { fields[std::string(row.key)] = value; },
+                       found->second);
             continue;
-        ordered_json& target = row.place == LoanInputPlace::Field ? fields[std::string(row.key)]
-                                                                  : request[std::string(row.key)];
-        std::visit([&](const auto& value) { target = value; }, found->second);
+        }
+        if (const auto* text = std::get_if<std::string>(&found->second)) {
+            if (text->empty())
+                continue; // the schedule's default
+            if (row.request == LoanInputRequest::Count && checkCount(*text).empty())
+                request[std::string(row.key)] = std::stoi(*text);
+            else
+                request[std::string(row.key)] = *text;
+            continue;
+        }
+        const auto& texts = std::get<std::vector<std::string>>(found->second);
+        if (row.request != LoanInputRequest::RateChanges) {
+            request[std::string(row.key)] = texts;
+            continue;
+        }
+        // The rate stays a text, so that the op reads the digits as typed, not a double.
+        ordered_json changes = ordered_json::array();
+        for (const std::string& change : texts) {
+            const auto equals = change.find('=');
+            const std::string from = change.substr(0, equals);
+            const bool byNumber = checkCount(from).empty();
+            changes.push_back(
+                {{"from", byNumber ? ordered_json(std::stoi(from)) : ordered_json(from)},
+                 {"rate",
+                  equals == std::string::npos ? std::string() : change.substr(equals + 1)}});
+        }
+        request[std::string(row.key)] = std::move(changes);
     }
     request["fields"] = std::move(fields);
     return request.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
@@ -393,6 +525,88 @@ ScheduleInputs loanScheduleInputs(const LoanInputs& inputs, std::chrono::year_mo
                 {std::stoi(texts[i].substr(0, equals)), parseMoney(texts[i].substr(equals + 1))});
         }
     }
+    const auto list = [&](const char* key) {
+        const auto found = inputs.find(key);
+        return found != inputs.end() &&
+                       std::holds_alternative<std::vector<std::string>>(found->second)
+                   ? std::get<std::vector<std::string>>(found->second)
+                   : std::vector<std::string>();
+    };
+    // A named choice: its parser's value, the key's check's words otherwise.
+    const auto choice = [&](ScheduleField field, const char* key, auto parse,
+                            std::string (*check)(std::string_view), auto fallback) {
+        const std::string t = text(key);
+        if (t.empty())
+            return fallback;
+        const auto parsed = parse(t);
+        if (!parsed)
+            throw ScheduleError(field, -1, check(t));
+        return *parsed;
+    };
+    // A count the engine checks for range; here only its digits.
+    const auto number = [&](ScheduleField field, const char* key) {
+        const std::string t = text(key);
+        if (t.empty())
+            return 0;
+        if (std::string problem = checkCount(t); !problem.empty())
+            throw ScheduleError(field, -1, problem);
+        return std::stoi(t);
+    };
+
+    const std::vector<std::string> changes = list("rate_changes");
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        const int index = static_cast<int>(i);
+        const std::string& change = changes[i];
+        const auto equals = change.find('=');
+        if (equals == std::string::npos)
+            throw ScheduleError(ScheduleField::RateChange, index, checkRateChange(change));
+        const std::string from = change.substr(0, equals);
+        RateChange rateChange;
+        try {
+            if (from.find('-') != std::string::npos)
+                rateChange.fromDate = parseIsoDate(from);
+            else if (checkCount(from).empty())
+                rateChange.fromPayment = std::stoi(from);
+            else
+                throw CalcError(checkRateChange(change));
+            rateChange.rate = parseDecimalRate(change.substr(equals + 1));
+        } catch (const CalcError& error) {
+            throw ScheduleError(ScheduleField::RateChange, index, error.what());
+        }
+        in.rateChanges.push_back(rateChange);
+    }
+    in.afterRateChange =
+        choice(ScheduleField::AfterRateChange, "after_rate_change", parseAfterRateChange,
+               checkAfterRateChange, AfterRateChange::Payment);
+    in.compoundingPerYear = number(ScheduleField::Compounding, "compounding");
+    in.interestOnly = number(ScheduleField::InterestOnly, "interest_only");
+    in.extraEffect = choice(ScheduleField::ExtraEffect, "extra_effect", parseExtraEffect,
+                            checkExtraEffect, ExtraEffect::Term);
+    in.repayment = choice(ScheduleField::Repayment, "repayment", parseRepayment, checkRepayment,
+                          Repayment::Level);
+    in.dayCount = choice(ScheduleField::DayCount, "day_count", parseDayCount, checkDayCount,
+                         DayCount::Periodic);
+    if (!text("first_payment").empty())
+        in.firstPayment = read(ScheduleField::FirstPayment, "first_payment",
+                               [](const std::string& t) { return parseIsoDate(t); });
+    // The rounding has no field of its own: its problem is the schedule's.
+    in.rounding = choice(ScheduleField::Schedule, "rounding", parseRoundingRule, checkRounding,
+                         RoundingRule::HalfAway);
+
+    const std::vector<std::string> fees = list("fees");
+    for (std::size_t i = 0; i < fees.size(); ++i) {
+        try {
+            in.fees.push_back(parseMoney(fees[i]));
+        } catch (const CalcError& error) {
+            throw ScheduleError(ScheduleField::Fee, static_cast<int>(i), error.what());
+        }
+    }
+    if (!text("financed_fee").empty())
+        in.financedFee = read(ScheduleField::FinancedFee, "financed_fee",
+                              [](const std::string& t) { return parseMoney(t); });
+    if (!text("periodic_fee").empty())
+        in.periodicFee = read(ScheduleField::PeriodicFee, "periodic_fee",
+                              [](const std::string& t) { return parseMoney(t); });
     return in;
 }
 

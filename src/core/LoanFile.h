@@ -40,9 +40,15 @@ enum class LoanInputForm {
 };
 
 enum class LoanInputPlace {
-    Field,  // one of the op's "fields"
-    Key,    // a key of the op beside its fields
-    Beside, // not the schedule's: read by the comparison and the break-even (upfront fees)
+    Field, // one of the op's "fields"
+    Key,   // a key of the op beside its fields
+};
+
+// How the op "schedule" takes the text: as it is, or in the JSON form of its key.
+enum class LoanInputRequest {
+    Text,
+    Count,       // a whole number: "24" is 24
+    RateChanges, // "N=PERCENT" is {"from": N, "rate": "PERCENT"}, a date's "from" a text
 };
 
 struct LoanInputKey {
@@ -51,8 +57,10 @@ struct LoanInputKey {
     LoanInputPlace place;
     std::string_view option; // pelmora-calc --schedule's option for the same input
     // The problem of a text for this key ("" when it is in range); an empty text of a
-    // field is accepted, as an empty field of the window is.
+    // field, or of an input that has a default, is accepted, as an empty field of the
+    // window is: the input is then left at the schedule's default.
     std::string (*check)(std::string_view text);
+    LoanInputRequest request = LoanInputRequest::Text;
 };
 
 // Every input a loan file holds, in the order it is written.
@@ -93,14 +101,16 @@ ReadLoanFile readLoanFileAt(const std::string& path);
 // The file's bytes: the keys in a fixed order, two-space indents, a final newline.
 std::string writeLoanFile(const LoanFile& file);
 
-// The inputs as one request line of the JSON Lines op "schedule" (the inputs placed
-// Beside left out).
+// The inputs as one request line of the JSON Lines op "schedule"; the empty texts of
+// inputs that have a default are left out.
 std::string scheduleRequestLine(const LoanInputs& inputs);
 
 // The schedule's inputs of a loan's inputs, for a window that holds them as a loan file
 // does (the comparison window); pelmora-calc reads them through its op "schedule"
-// instead. Reads loan, per, rat, pmt, frek, loan_date (none: `today`), timing, extra and
-// lumps; throws ScheduleError naming the input for a text that does not read.
+// instead, and both give the same inputs. Reads every key (loan_date none: `today`);
+// throws ScheduleError naming the input for a text that does not read, in the words of
+// the conversion the command line uses (an amount, a rate, a date) or of the key's check.
+// Values that read but make no schedule are left to checkSchedule, as on the command line.
 struct ScheduleInputs;
 ScheduleInputs loanScheduleInputs(const LoanInputs& inputs, std::chrono::year_month_day today);
 

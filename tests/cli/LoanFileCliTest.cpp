@@ -2,9 +2,15 @@
 // Lines op "compare".
 #include "CalcProcess.h"
 
+#include "core/Apr.h"
+#include "core/CreditCost.h"
+#include "core/LoanFile.h"
+#include "core/ScheduleCsv.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 
 namespace pelmora::cli::test {
@@ -55,6 +61,201 @@ TEST(LoanFileCli, ScheduleFromAFileIsTheScheduleOfItsInputs) {
                  "36=200", "--frequency", "4", "--format", "csv"});
     EXPECT_EQ(overridden.exitCode, 0) << overridden.err;
     EXPECT_TRUE(overridden.out == expected.out);
+}
+
+TEST(LoanFileCli, EveryInputOfAFileIsTheOptionOfTheSameName) {
+    const std::string file = loanFile("every", R"({"loan": "200000", "per": "300", "rat": "4",
+        "pmt": "", "frek": "12", "loan_date": "2026-01-15", "timing": "end", "extra": "50@13-24",
+        "lumps": ["30=1000"], "rate_changes": ["61=6.5", "2032-06-01=5.25"],
+        "after_rate_change": "term", "compounding": "2", "interest_only": "6",
+        "extra_effect": "payment", "repayment": "level", "day_count": "actual/365",
+        "first_payment": "2026-03-01", "rounding": "half-even", "fees": ["1500", "250.50"],
+        "financed_fee": "999.99", "periodic_fee": "5"})");
+    const Lines typed = {"--schedule",
+                         "--loan",
+                         "200000",
+                         "--periods",
+                         "300",
+                         "--rate",
+                         "4",
+                         "--loan-date",
+                         "2026-01-15",
+                         "--extra",
+                         "50@13-24",
+                         "--lump",
+                         "30=1000",
+                         "--rate-change",
+                         "61=6.5",
+                         "--rate-change",
+                         "2032-06-01=5.25",
+                         "--after-rate-change",
+                         "term",
+                         "--compounding",
+                         "2",
+                         "--interest-only",
+                         "6",
+                         "--extra-effect",
+                         "payment",
+                         "--repayment",
+                         "level",
+                         "--day-count",
+                         "actual/365",
+                         "--first-payment",
+                         "2026-03-01",
+                         "--rounding",
+                         "half-even",
+                         "--fee",
+                         "1500",
+                         "--fee",
+                         "250.50",
+                         "--financed-fee",
+                         "999.99",
+                         "--periodic-fee",
+                         "5",
+                         "--format",
+                         "json"};
+    const RunResult byOptions = runCalc(typed);
+    const RunResult byFile = runCalc({"--schedule", "--file", file, "--format", "json"});
+    ASSERT_EQ(byOptions.exitCode, 0) << byOptions.err;
+    EXPECT_EQ(byFile.exitCode, 0) << byFile.err;
+    EXPECT_TRUE(byFile.out == byOptions.out);
+    // The day count's notice that the compounding does not apply, as for the options.
+    EXPECT_EQ(byFile.err, byOptions.err);
+    EXPECT_NE(byFile.err, "");
+    const json totals = json::parse(byFile.out)["totals"];
+    EXPECT_EQ(totals["fees_paid"], json::parse(byOptions.out)["totals"]["fees_paid"]);
+
+    // Options beside the file replace its inputs of the same name.
+    const RunResult overridden =
+        runCalc({"--schedule", "--file", file, "--day-count", "periodic", "--compounding", "12",
+                 "--fee", "10", "--rate-change", "100=3", "--format", "json"});
+    Lines replaced = typed;
+    const auto set = [&](const std::string& option, const std::string& value) {
+        const auto at = std::find(replaced.begin(), replaced.end(), option);
+        *(at + 1) = value;
+        // A repeated option given again replaces the whole list: drop the later ones.
+        for (auto next = std::find(at + 2, replaced.end(), option); next != replaced.end();
+             next = std::find(at + 2, replaced.end(), option))
+            replaced.erase(next, next + 2);
+    };
+    set("--day-count", "periodic");
+    set("--compounding", "12");
+    set("--fee", "10");
+    set("--rate-change", "100=3");
+    const RunResult expected = runCalc(replaced);
+    ASSERT_EQ(expected.exitCode, 0) << expected.err;
+    EXPECT_EQ(overridden.exitCode, 0) << overridden.err;
+    EXPECT_TRUE(overridden.out == expected.out);
+}
+
+// The comparison window reads a loan's inputs with the core's own reader; pelmora-calc
+// through its op "schedule". Both must give the same schedule and the same cost.
+TEST(LoanFileCli, TheCoresReaderReadsAsTheOpDoes) {
+    const std::vector<std::pair<const char*, LoanInputs>> cases = {
+        {"rate changes, term, compounding, interest only, fees",
+         {{"loan", "180000"},
+          {"per", "240"},
+          {"rat", "3.5"},
+          {"loan_date", "2026-05-31"},
+          {"rate_changes", std::vector<std::string>{"2029-06-30=4.75", "121=5.125"}},
+          {"after_rate_change", "term"},
+          {"compounding", "2"},
+          {"interest_only", "12"},
+          {"fees", std::vector<std::string>{"900", "99.90"}}}},
+        {"recast, equal principal, financed and periodic fee",
+         {{"loan", "24000"},
+          {"per", "48"},
+          {"rat", "7.9"},
+          {"frek", "12"},
+          {"loan_date", "2026-02-28"},
+          {"lumps", std::vector<std::string>{"12=3000"}},
+          {"extra_effect", "payment"},
+          {"repayment", "equal-principal"},
+          {"financed_fee", "480"},
+          {"periodic_fee", "2.50"}}},
+        {"calendar",
+         {{"loan", "300000"},
+          {"per", "12"},
+          {"rat", "6"},
+          {"loan_date", "2027-01-31"},
+          {"day_count", "actual/actual"},
+          {"first_payment", "2027-03-17"},
+          {"rounding", "down"},
+          {"timing", "end"}}},
+        {"weekly, rounding up, 30/360",
+         {{"loan", "5000"},
+          {"per", "104"},
+          {"rat", "9.99"},
+          {"frek", "52"},
+          {"loan_date", "2027-07-01"},
+          {"day_count", "30/360"},
+          {"rounding", "up"}}},
+        {"empty texts are the defaults",
+         {{"loan", "10000"},
+          {"per", "12"},
+          {"rat", "5"},
+          {"pmt", ""},
+          {"loan_date", "2027-01-01"},
+          {"extra", ""},
+          {"after_rate_change", ""},
+          {"compounding", ""},
+          {"interest_only", ""},
+          {"extra_effect", ""},
+          {"repayment", ""},
+          {"day_count", ""},
+          {"first_payment", ""},
+          {"rounding", ""},
+          {"financed_fee", ""},
+          {"periodic_fee", ""}}},
+    };
+    for (const auto& [label, inputs] : cases) {
+        const std::string file =
+            writeFile("reader.pelmora", writeLoanFile(LoanFile{label, "", inputs}));
+        const RunResult csv = runCalc({"--schedule", "--file", file, "--format", "csv"});
+        const RunResult byJson = runCalc({"--schedule", "--file", file, "--format", "json"});
+        ASSERT_EQ(csv.exitCode, 0) << label << ": " << csv.err;
+        const ScheduleInputs in = loanScheduleInputs(inputs, {});
+        const Schedule schedule = computeSchedule(in);
+        EXPECT_TRUE(scheduleCsv(schedule) == csv.out) << label;
+        const json totals = json::parse(byJson.out)["totals"];
+        const CreditCost cost = creditCost(in, schedule);
+        EXPECT_EQ(totals["fees_paid"], formatMoney(schedule.totals.feesPaid)) << label;
+        EXPECT_EQ(totals["amount_received"], formatMoney(cost.amountReceived)) << label;
+        EXPECT_EQ(totals["total_cost_of_credit"], formatMoney(cost.totalCostOfCredit)) << label;
+        EXPECT_EQ(totals["apr_eu"], json::parse(aprEuJsonText(*cost.aprEu.rate))) << label;
+        EXPECT_EQ(totals["apr_us"], json::parse(aprUsText(*cost.aprUs.rate))) << label;
+    }
+}
+
+// Values a file may hold that make no schedule: the schedule's own messages, as for the
+// options of the same name.
+TEST(LoanFileCli, ScheduleRefusalsOfAFileAreThoseOfItsOptions) {
+    const std::vector<std::pair<std::string, Lines>> cases = {
+        {R"("rate_changes": ["1=5"])", {"--rate-change", "1=5"}},
+        {R"("rate_changes": ["13=5", "2027-02-15=6"])",
+         {"--rate-change", "13=5", "--rate-change", "2027-02-15=6"}},
+        {R"("interest_only": "24")", {"--interest-only", "24"}},
+        {R"("first_payment": "2027-01-31")", {"--first-payment", "2027-01-31"}},
+        {R"("first_payment": "2027-03-01", "timing": "begin")",
+         {"--first-payment", "2027-03-01", "--timing", "begin"}},
+        {R"("repayment": "equal-principal", "pmt": "100")",
+         {"--repayment", "equal-principal", "--payment", "100"}},
+    };
+    for (const auto& [keys, options] : cases) {
+        const std::string file =
+            loanFile("refused", R"({"loan": "10000", "per": "24", "rat": "5", )"
+                                R"("loan_date": "2027-01-31", )" +
+                                    keys + "}");
+        Lines typed = {"--schedule", "--loan", "10000",       "--periods", "24",
+                       "--rate",     "5",      "--loan-date", "2027-01-31"};
+        typed.insert(typed.end(), options.begin(), options.end());
+        const RunResult byOptions = runCalc(typed);
+        const RunResult byFile = runCalc({"--schedule", "--file", file});
+        EXPECT_EQ(byOptions.exitCode, 1) << keys;
+        EXPECT_EQ(byFile.exitCode, 1) << keys;
+        ASSERT_EQ(byOptions.err.rfind("pelmora-calc: ", 0), 0u) << byOptions.err;
+        EXPECT_EQ(byFile.err, "pelmora-calc: " + file + ": " + byOptions.err.substr(14)) << keys;
+    }
 }
 
 TEST(LoanFileCli, RefusalsNameTheFile) {
