@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -22,6 +23,8 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace {
 
@@ -46,6 +49,23 @@ QScrollArea* scrolling(QWidget* page, QWidget* parent) {
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return scroll;
 }
+
+// Calls back whenever the watched widget is resized.
+class ResizeWatch : public QObject {
+public:
+    ResizeWatch(QWidget* watched, std::function<void()> resized)
+        : QObject(watched), resized_(std::move(resized)) {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize)
+            resized_();
+        return false;
+    }
+
+private:
+    std::function<void()> resized_;
+};
 
 } // namespace
 
@@ -83,6 +103,9 @@ QWidget* ScheduleWindow::buildResults() {
     status_->addWidget(scrolling(problems_, status_));
     const int lineHeight = fontMetrics().lineSpacing();
     status_->setFixedHeight(kStatusLines * lineHeight + 6);
+    // The totals take as many columns as the area's own width holds, known only once the
+    // layout has placed it (after the window's resize).
+    new ResizeWatch(status_, [this] { reflowTotals(); });
     column->addWidget(status_);
 
     auto* split = new QSplitter(Qt::Vertical, results);
