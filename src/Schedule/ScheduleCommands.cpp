@@ -4,12 +4,11 @@
 
 #include "Schedule/ScheduleCharts.h"
 #include "Schedule/ScheduleModels.h"
-#include "Schedule/ScheduleTermLines.h"
 #include "Shared/Dialogs.h"
 #include "Shared/FileDialogs.h"
-#include "Shared/LocaleNumbers.h"
 #include "Shared/Progress.h"
 #include "Shared/SafeFile.h"
+#include "Shared/LocaleNumbers.h"
 #include "core/ScheduleCsv.h"
 
 #include <QApplication>
@@ -78,7 +77,6 @@ ReportFigures::Lines ScheduleWindow::inputLines() const {
                              .arg(lump.paymentNumber);
         lines.append({QStringLiteral("One-off extras"), lumpTexts.join(QStringLiteral("; "))});
     }
-    lines.append(scheduleTermLines(in));
     return lines;
 }
 

@@ -7,7 +7,6 @@
 #include "Schedule/ScheduleChartView.h"
 #include "Schedule/ScheduleCharts.h"
 #include "Schedule/ScheduleModels.h"
-#include "Schedule/ScheduleTermLines.h"
 #include "Schedule/ScheduleTotals.h"
 #include "core/ScheduleCsv.h"
 
@@ -259,23 +258,6 @@ private slots:
         QCOMPARE(table.cellText(12, note), QStringLiteral("Negative amortization"));
         QCOMPARE(table.cellText(12, rate), QStringLiteral("15"));
         QCOMPARE(table.cellText(36, note), QString());
-    }
-
-    // The report lists the inputs beyond the plain loan, only those given, in the locale.
-    void reportListsTheLoanTerms() {
-        QCOMPARE(scheduleTermLines(loanOf(QStringLiteral("30 years"))), ReportFigures::Lines{});
-        ScheduleInputs in = loanOf(QStringLiteral("negative amortization"));
-        in.rateChanges.back().rate = parseDecimalRate("4.5");
-        in.fees = {200000, 5050};
-        in.periodicFee = 250;
-        in.dayCount = DayCount::Thirty360;
-        const ReportFigures::Lines expected{
-            {"Day count", "30/360"},
-            {"Rate changes", "15 % from payment 13; 4,5 % from payment 37"},
-            {"After a rate change", "the payment stays"},
-            {"Upfront fees", "2.000,00; 50,50"},
-            {"Periodic fee", "2,50 with every payment"}};
-        QCOMPARE(scheduleTermLines(in, QLocale(QStringLiteral("de_DE"))), expected);
     }
 
     // A mark on the balance at each payment from which a new rate applies, and the same
