@@ -18,7 +18,6 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
-#include <QStyle>
 #include <QTabBar>
 #include <QTableView>
 #include <QTableWidget>
@@ -39,9 +38,6 @@ std::chrono::year_month_day calendarDate(const QDate& date) {
                                        std::chrono::month{static_cast<unsigned>(date.month())},
                                        std::chrono::day{static_cast<unsigned>(date.day())}};
 }
-
-constexpr int kTotalsColumns = 4; // caption-value pairs side by side above the table
-constexpr int kLongestValue = 30; // characters of a total's value kept on one line
 
 // What a problem's line in the list starts with: the field's caption.
 QString captionOf(ScheduleField field) {
@@ -239,80 +235,6 @@ void ScheduleWindow::showSchedule(std::shared_ptr<const pelmora::Schedule> sched
     showTotals();
     showNote();
     sizeColumns();
-}
-
-void ScheduleWindow::showTotals() {
-    const TotalLines lines = schedule_ ? totalLines() : TotalLines{};
-    while (totalsLabels_.size() < static_cast<std::size_t>(lines.size())) {
-        auto* caption = new QLabel(totalsGrid_->parentWidget());
-        auto* value = new QLabel(totalsGrid_->parentWidget());
-        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        QFont bold = value->font();
-        bold.setBold(true);
-        value->setFont(bold);
-        caption->show(); // at once, not when the layout gets round to it
-        value->show();
-        totalsLabels_.emplace_back(caption, value);
-    }
-    for (std::size_t i = 0; i < totalsLabels_.size(); ++i) {
-        const TotalLine line = i < static_cast<std::size_t>(lines.size())
-                                   ? lines[static_cast<qsizetype>(i)]
-                                   : TotalLine{};
-        auto [caption, value] = totalsLabels_[i];
-        caption->setText(line.caption);
-        value->setText(line.value);
-        // A sentence in place of a figure (why a rate does not exist) wraps in its cell.
-        const bool wraps = line.value.size() > kLongestValue;
-        value->setWordWrap(wraps);
-        value->setMinimumWidth(wraps ? kLongestValue * fontMetrics().averageCharWidth() : 0);
-        // A screen reader reads the value by its caption, and the explanation with it.
-        value->setAccessibleName(line.caption);
-        for (QLabel* label : {caption, value}) {
-            label->setToolTip(line.explanation);
-            label->setAccessibleDescription(line.explanation);
-        }
-    }
-    totalsColumns_ = 0;
-    reflowTotals();
-}
-
-// As many caption-value pairs side by side as the width takes, up to four: a narrow
-// window shows them one under the other (the status area scrolls if they outgrow it).
-void ScheduleWindow::reflowTotals() {
-    // Each of the grid's columns is as wide as its widest caption or value: n pairs a row
-    // need the sum of those widths, beside the scroll bar the area may show.
-    const int longest = kLongestValue * fontMetrics().averageCharWidth();
-    const int spacing = totalsGrid_->horizontalSpacing();
-    const int room = status_->width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const auto width = [&](const QLabel* label) {
-        return label->wordWrap() ? longest : label->sizeHint().width();
-    };
-    int columns = kTotalsColumns;
-    for (; columns > 1; --columns) {
-        std::vector<int> widths(static_cast<std::size_t>(2 * columns), 0);
-        for (std::size_t i = 0; i < totalsLabels_.size(); ++i) {
-            const auto column = 2 * (i % static_cast<std::size_t>(columns));
-            widths[column] = std::max(widths[column], width(totalsLabels_[i].first));
-            widths[column + 1] = std::max(widths[column + 1], width(totalsLabels_[i].second));
-        }
-        int needed = (2 * columns - 1) * spacing;
-        for (const int w : widths)
-            needed += w;
-        if (needed <= room)
-            break;
-    }
-    if (columns == totalsColumns_)
-        return;
-    totalsColumns_ = columns;
-    for (const auto& [caption, value] : totalsLabels_) {
-        totalsGrid_->removeWidget(caption);
-        totalsGrid_->removeWidget(value);
-    }
-    for (std::size_t i = 0; i < totalsLabels_.size(); ++i) {
-        const int row = static_cast<int>(i) / columns, column = 2 * (static_cast<int>(i) % columns);
-        totalsGrid_->addWidget(totalsLabels_[i].first, row, column, Qt::AlignTop);
-        totalsGrid_->addWidget(totalsLabels_[i].second, row, column + 1, Qt::AlignTop);
-    }
 }
 
 void ScheduleWindow::resizeEvent(QResizeEvent* event) {
