@@ -6,9 +6,9 @@
 #include "Schedule/ScheduleModels.h"
 #include "Shared/Dialogs.h"
 #include "Shared/FileDialogs.h"
+#include "Shared/LocaleNumbers.h"
 #include "Shared/Progress.h"
 #include "Shared/SafeFile.h"
-#include "Shared/LocaleNumbers.h"
 #include "core/ScheduleCsv.h"
 
 #include <QApplication>
@@ -77,6 +77,7 @@ ReportFigures::Lines ScheduleWindow::inputLines() const {
                              .arg(lump.paymentNumber);
         lines.append({QStringLiteral("One-off extras"), lumpTexts.join(QStringLiteral("; "))});
     }
+    lines.append(furtherInputLines());
     return lines;
 }
 

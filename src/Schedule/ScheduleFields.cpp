@@ -6,6 +6,7 @@
 #include "core/ScheduleMoney.h"
 
 #include <climits>
+#include <optional>
 
 using pelmora::ScheduleField;
 
@@ -45,16 +46,46 @@ public:
     }
 
     // A rate, exactly as typed.
-    pelmora::DecimalRate rate(const std::string& text, ScheduleField field) {
-        const LocaleReading reading = read(text, NumberKind::Rate, field, -1);
+    pelmora::DecimalRate rate(const std::string& text, ScheduleField field, int index = -1) {
+        const LocaleReading reading = read(text, NumberKind::Rate, field, index);
         if (!reading.ok())
             return {};
         try {
             return pelmora::parseDecimalRate(reading.decimal);
         } catch (const pelmora::CalcError& error) {
-            refuse(field, -1, asTyped(error.what(), reading.decimal, text));
+            refuse(field, index, asTyped(error.what(), reading.decimal, text));
             return {};
         }
+    }
+
+    // A date written YYYY-MM-DD and nothing else: a date is the same in every locale here,
+    // as the loan date's field shows it.
+    std::optional<std::chrono::year_month_day> date(const std::string& text, ScheduleField field,
+                                                    int index = -1) {
+        try {
+            return pelmora::parseIsoDate(text);
+        } catch (const pelmora::CalcError& error) {
+            refuse(field, index, error.what());
+            return std::nullopt;
+        }
+    }
+
+    // Where a rate change starts: a date when the text has a date's dashes (a payment
+    // number has no sign), else a payment number.
+    void rateChangeStart(const std::string& text, pelmora::RateChange& change, int index) {
+        if (text.find('-') != std::string::npos) {
+            change.fromDate = date(text, ScheduleField::RateChange, index);
+            return;
+        }
+        const LocaleReading reading =
+            readLocaleNumber(QString::fromStdString(text), NumberKind::Count, locale_);
+        if (!reading.ok()) {
+            refuse(ScheduleField::RateChange, index,
+                   "'" + trimmed(text) +
+                       "' is neither a payment number nor a date: write it as 61 or 2032-01-31");
+            return;
+        }
+        change.fromPayment = count(text, ScheduleField::RateChange, index);
     }
 
     // A count of payments or a payment number. One too large for an int reads as
@@ -129,6 +160,41 @@ ReadSchedule readScheduleFields(const ScheduleFieldTexts& texts, const QLocale& 
                                 reader.money(lump.amount, ScheduleField::Lump, index)});
         read.lumpRows.push_back(static_cast<int>(row));
     }
+
+    inputs.dayCount = texts.dayCount;
+    if (!blank(texts.firstPayment))
+        inputs.firstPayment = reader.date(texts.firstPayment, ScheduleField::FirstPayment);
+    inputs.rounding = texts.rounding;
+
+    for (std::size_t row = 0; row < texts.rateChanges.size(); ++row) {
+        const ScheduleFieldTexts::RateChange& typed = texts.rateChanges[row];
+        if (blank(typed.from) && blank(typed.rate))
+            continue;
+        const int index = static_cast<int>(inputs.rateChanges.size());
+        pelmora::RateChange change;
+        reader.rateChangeStart(typed.from, change, index);
+        change.rate = reader.rate(typed.rate, ScheduleField::RateChange, index);
+        inputs.rateChanges.push_back(change);
+        read.rateChangeRows.push_back(static_cast<int>(row));
+    }
+    inputs.afterRateChange = texts.afterRateChange;
+    inputs.compoundingPerYear = texts.compoundingPerYear;
+    if (!blank(texts.interestOnly))
+        inputs.interestOnly = reader.count(texts.interestOnly, ScheduleField::InterestOnly);
+    inputs.extraEffect = texts.extraEffect;
+    inputs.repayment = texts.repayment;
+
+    for (std::size_t row = 0; row < texts.fees.size(); ++row) {
+        if (blank(texts.fees[row]))
+            continue;
+        const int index = static_cast<int>(inputs.fees.size());
+        inputs.fees.push_back(reader.money(texts.fees[row], ScheduleField::Fee, index));
+        read.feeRows.push_back(static_cast<int>(row));
+    }
+    if (!blank(texts.financedFee))
+        inputs.financedFee = reader.money(texts.financedFee, ScheduleField::FinancedFee);
+    if (!blank(texts.periodicFee))
+        inputs.periodicFee = reader.money(texts.periodicFee, ScheduleField::PeriodicFee);
 
     read.problems = std::move(reader.problems);
     if (read.problems.empty()) {

@@ -17,6 +17,10 @@ struct ScheduleFieldTexts {
         std::string number;
         std::string amount;
     };
+    struct RateChange {
+        std::string from; // a payment number, or a date written YYYY-MM-DD
+        std::string rate;
+    };
     std::string loan;
     int paymentsPerYear = 12;
     std::string payments;
@@ -28,6 +32,24 @@ struct ScheduleFieldTexts {
     std::string extraFrom;   // empty: from the first payment
     std::string extraTo;     // empty: to the end
     std::vector<Lump> lumps; // rows with both texts empty are left out
+
+    // Interest by the calendar.
+    pelmora::DayCount dayCount = pelmora::DayCount::Periodic;
+    std::string firstPayment; // YYYY-MM-DD; empty: one period after the loan date
+    pelmora::RoundingRule rounding = pelmora::RoundingRule::HalfAway;
+
+    // Loan terms beyond the textbook loan.
+    std::vector<RateChange> rateChanges; // rows with both texts empty are left out
+    pelmora::AfterRateChange afterRateChange = pelmora::AfterRateChange::Payment;
+    int compoundingPerYear = 0; // 0: the payment frequency
+    std::string interestOnly;   // empty: none
+    pelmora::ExtraEffect extraEffect = pelmora::ExtraEffect::Term;
+    pelmora::Repayment repayment = pelmora::Repayment::Level;
+
+    // Fees.
+    std::vector<std::string> fees; // upfront; empty rows are left out
+    std::string financedFee;       // empty: none
+    std::string periodicFee;       // empty: none
 };
 
 struct ReadSchedule {
@@ -38,6 +60,9 @@ struct ReadSchedule {
     std::vector<pelmora::ScheduleProblem> problems;
     // For each entry of inputs.lumps, the row of the one-off list it came from.
     std::vector<int> lumpRows;
+    // Likewise the rows of inputs.rateChanges and inputs.fees in their lists.
+    std::vector<int> rateChangeRows;
+    std::vector<int> feeRows;
 };
 
 ReadSchedule readScheduleFields(const ScheduleFieldTexts& texts, const QLocale& locale = QLocale());

@@ -1,4 +1,7 @@
 #include "Schedule/ScheduleFile.h"
+#include "Schedule/CalendarSection.h"
+#include "Schedule/FeesSection.h"
+#include "Schedule/LoanTermsSection.h"
 #include "Schedule/ScheduleWindow.h"
 
 #include "Shared/Dialogs.h"
@@ -71,6 +74,9 @@ ScheduleFile::ScheduleFile(ScheduleWindow* window) : QObject(window), window_(wi
     connect(window->loanDate, &QDateEdit::dateChanged, this, &ScheduleFile::userEdited);
     connect(window->lumps, &QTableWidget::itemChanged, this, &ScheduleFile::userEdited);
     connect(window->removeLump, &QPushButton::clicked, this, &ScheduleFile::userEdited);
+    for (InputSection* page :
+         std::initializer_list<InputSection*>{window->calendar, window->terms, window->fees})
+        connect(page, &InputSection::edited, this, &ScheduleFile::userEdited);
     window->installEventFilter(this);
     updateTitle();
 }
@@ -136,9 +142,8 @@ void ScheduleFile::load(const LoanFile& file) {
     name_ = QString::fromStdString(file.name);
     note_ = QString::fromStdString(file.note);
     kept_.clear();
-    const LoanInputs shown = scheduleFieldInputs(*window_);
     for (const auto& [key, value] : file.inputs)
-        if (!shown.contains(key) && key != "extra")
+        if (!isScheduleFieldKey(key))
             kept_[key] = value;
     setScheduleFieldInputs(*window_, file.inputs);
     loading_ = false;

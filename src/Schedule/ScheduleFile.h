@@ -73,6 +73,10 @@ private:
     bool loading_ = false;
 };
 
-// The fields' texts as a loan file's inputs (a full stop as separator) and back.
+// The fields' texts as a loan file's inputs (a full stop as separator) and back. An input
+// at its default is left out, so a plain loan's file names only the plain loan's inputs;
+// setting the inputs sets every field, those the inputs do not name to their defaults.
 LoanInputs scheduleFieldInputs(const ScheduleWindow& window);
 void setScheduleFieldInputs(ScheduleWindow& window, const LoanInputs& inputs);
+// Whether the window has a field for a loan file's key.
+bool isScheduleFieldKey(std::string_view key);

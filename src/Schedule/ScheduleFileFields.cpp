@@ -1,5 +1,8 @@
 // The schedule window's fields as a loan file's inputs. One line an input: a field the
 // window gains is one more line in each direction.
+#include "Schedule/CalendarSection.h"
+#include "Schedule/FeesSection.h"
+#include "Schedule/LoanTermsSection.h"
 #include "Schedule/ScheduleFile.h"
 #include "Schedule/ScheduleWindow.h"
 
@@ -11,6 +14,8 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QTableWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -31,6 +36,32 @@ QString fieldText(const LoanInputs& inputs, const char* key) {
         return {};
     QString text = QString::fromStdString(std::get<std::string>(found->second));
     return text.replace(QLatin1Char('.'), QLatin1Char(decimalSeparator()));
+}
+
+std::vector<std::string> fieldList(const LoanInputs& inputs, const char* key) {
+    const auto found = inputs.find(key);
+    return found == inputs.end() ? std::vector<std::string>{}
+                                 : std::get<std::vector<std::string>>(found->second);
+}
+
+// A choice's data, or nothing when it is the first (the default) choice.
+std::string choiceText(const QComboBox* choice) {
+    return choice->currentIndex() > 0 ? choice->currentData().toString().toStdString()
+                                      : std::string();
+}
+
+// Chooses the item whose data is the text, the first (the default) for none.
+void choose(QComboBox* choice, const QString& text) {
+    int item = -1;
+    for (int i = 0; i < choice->count() && item < 0; ++i)
+        if (choice->itemData(i).toString() == text)
+            item = i;
+    choice->setCurrentIndex(std::max(item, 0));
+}
+
+void putText(LoanInputs& inputs, const char* key, std::string text) {
+    if (!text.empty())
+        inputs[key] = std::move(text);
 }
 
 std::string cellText(const QTableWidget* table, int row, int column) {
@@ -65,7 +96,55 @@ LoanInputs scheduleFieldInputs(const ScheduleWindow& w) {
             lumps.push_back(number + "=" + amount);
     }
     in["lumps"] = lumps;
+
+    // The inputs beyond the plain loan, each only when it is not its default.
+    const CalendarSection& calendar = *w.calendar;
+    putText(in, "day_count", choiceText(calendar.dayCount));
+    putText(in, "first_payment", calendar.firstPayment->text().trimmed().toStdString());
+    putText(in, "rounding", choiceText(calendar.rounding));
+    const LoanTermsSection& terms = *w.terms;
+    std::vector<std::string> changes;
+    for (int row = 0; row < terms.rateChanges->rowCount(); ++row) {
+        const std::string from = cellText(terms.rateChanges, row, 0);
+        const std::string rate =
+            machineText(QString::fromStdString(cellText(terms.rateChanges, row, 1)));
+        if (!from.empty() || !rate.empty())
+            changes.push_back(from + "=" + rate);
+    }
+    if (!changes.empty())
+        in["rate_changes"] = changes;
+    putText(in, "after_rate_change", choiceText(terms.afterRateChange));
+    putText(in, "compounding", choiceText(terms.compounding));
+    putText(in, "interest_only", terms.interestOnly->text().trimmed().toStdString());
+    putText(in, "extra_effect", choiceText(terms.extraEffect));
+    putText(in, "repayment", choiceText(terms.repayment));
+    const FeesSection& fees = *w.fees;
+    std::vector<std::string> upfront;
+    for (int row = 0; row < fees.fees->rowCount(); ++row)
+        if (const std::string fee =
+                machineText(QString::fromStdString(cellText(fees.fees, row, 0)));
+            !fee.empty())
+            upfront.push_back(fee);
+    if (!upfront.empty())
+        in["fees"] = upfront;
+    putText(in, "financed_fee", machineText(fees.financedFee->text()));
+    putText(in, "periodic_fee", machineText(fees.periodicFee->text()));
     return in;
+}
+
+bool isScheduleFieldKey(std::string_view key) {
+    static const std::string_view keys[] = {"loan",          "per",
+                                            "rat",           "pmt",
+                                            "frek",          "loan_date",
+                                            "timing",        "extra",
+                                            "lumps",         "day_count",
+                                            "first_payment", "rounding",
+                                            "rate_changes",  "after_rate_change",
+                                            "compounding",   "interest_only",
+                                            "extra_effect",  "repayment",
+                                            "fees",          "financed_fee",
+                                            "periodic_fee"};
+    return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
 }
 
 void setScheduleFieldInputs(ScheduleWindow& w, const LoanInputs& in) {
@@ -96,5 +175,34 @@ void setScheduleFieldInputs(ScheduleWindow& w, const LoanInputs& in) {
                                  text.section(QLatin1Char('='), 1)
                                      .replace(QLatin1Char('.'), QLatin1Char(decimalSeparator()))));
         }
+
+    // Every page's field is set, to its default where the inputs do not name it, so that
+    // nothing of the loan shown before stays.
+    CalendarSection& calendar = *w.calendar;
+    choose(calendar.dayCount, fieldText(in, "day_count"));
+    calendar.firstPayment->setText(fieldText(in, "first_payment"));
+    choose(calendar.rounding, fieldText(in, "rounding"));
+    LoanTermsSection& terms = *w.terms;
+    std::vector<std::vector<QString>> changes;
+    for (const std::string& change : fieldList(in, "rate_changes")) {
+        const QString text = QString::fromStdString(change);
+        changes.push_back({text.section(QLatin1Char('='), 0, 0),
+                           text.section(QLatin1Char('='), 1)
+                               .replace(QLatin1Char('.'), QLatin1Char(decimalSeparator()))});
+    }
+    setListTexts(terms.rateChanges, changes);
+    choose(terms.afterRateChange, fieldText(in, "after_rate_change"));
+    choose(terms.compounding, fieldText(in, "compounding"));
+    terms.interestOnly->setText(fieldText(in, "interest_only"));
+    choose(terms.extraEffect, fieldText(in, "extra_effect"));
+    choose(terms.repayment, fieldText(in, "repayment"));
+    FeesSection& fees = *w.fees;
+    std::vector<std::vector<QString>> upfront;
+    for (const std::string& fee : fieldList(in, "fees"))
+        upfront.push_back({QString::fromStdString(fee).replace(QLatin1Char('.'),
+                                                               QLatin1Char(decimalSeparator()))});
+    setListTexts(fees.fees, upfront);
+    fees.financedFee->setText(fieldText(in, "financed_fee"));
+    fees.periodicFee->setText(fieldText(in, "periodic_fee"));
     w.recompute();
 }

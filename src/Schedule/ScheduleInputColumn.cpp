@@ -3,6 +3,7 @@
 // smallest size does not depend on how many sections the column holds.
 #include "Schedule/ScheduleWindow.h"
 
+#include "Schedule/FieldGrid.h"
 #include "Shared/FieldMarks.h"
 #include "core/Frequencies.h"
 
@@ -21,48 +22,11 @@
 
 using pelmora::ScheduleField;
 
-namespace {
-
-// Caption and field on one line, a unit after the field where it has one. The caption's
-// "&" gives the field its Alt+letter; the problems go to the list above the table, so
-// nothing under the field appears or goes while typing.
-class FieldGrid {
-public:
-    explicit FieldGrid(QGroupBox* box) : box_(box), grid_(new QGridLayout(box)) {
-        grid_->setColumnStretch(1, 1);
-    }
-    void add(const QString& caption, QWidget* field, const QString& unit = {}) {
-        auto* captionLabel = new QLabel(caption, box_);
-        captionLabel->setBuddy(field);
-        grid_->addWidget(captionLabel, row_, 0);
-        grid_->addWidget(field, row_, 1);
-        if (!unit.isEmpty())
-            grid_->addWidget(new QLabel(unit, box_), row_, 2);
-        field->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
-        ++row_;
-    }
-    void addWide(QWidget* widget) { grid_->addWidget(widget, row_++, 0, 1, 3); }
-    void addWide(QLayout* layout) { grid_->addLayout(layout, row_++, 0, 1, 3); }
-
-private:
-    QGroupBox* box_;
-    QGridLayout* grid_;
-    int row_ = 0;
-};
-
-QLineEdit* newField(QWidget* parent) {
-    auto* field = new QLineEdit(parent);
-    // Room for a loan in the millions with its groups; the column scrolls beyond that.
-    field->setMinimumWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("9,999,999.99")) +
-                           field->fontMetrics().height() + 12);
-    return field;
-}
-
-} // namespace
-
 QWidget* ScheduleWindow::buildInputs() {
     auto* panel = new QWidget;
-    inputColumn_ = new QVBoxLayout(panel);
+    loanPage_ = new QWidget(panel);
+    inputColumn_ = new QVBoxLayout(loanPage_);
+    inputColumn_->setContentsMargins(0, 0, 0, 0);
 
     auto* loanBox = new QGroupBox(QStringLiteral("Loan"), panel);
     FieldGrid grid(loanBox);
@@ -88,6 +52,9 @@ QWidget* ScheduleWindow::buildInputs() {
     timing->addItem(QStringLiteral("End of period"));
     timing->addItem(QStringLiteral("Beginning of period"));
     grid.add(QStringLiteral("Payments a&t"), timing);
+    // The calendar's inputs belong with the loan date, out of the way until opened.
+    openCalendar = new QPushButton(loanBox);
+    grid.addWide(openCalendar);
     inputColumn_->addWidget(loanBox);
 
     auto* extraBox = new QGroupBox(QStringLiteral("Extra payments"), panel);
@@ -122,6 +89,13 @@ QWidget* ScheduleWindow::buildInputs() {
     buttons->addStretch();
     extras.addWide(buttons);
     inputColumn_->addWidget(extraBox);
+    openTerms = new QPushButton(loanPage_);
+    openFees = new QPushButton(loanPage_);
+    auto* pageButtons = new QHBoxLayout;
+    pageButtons->addWidget(openTerms);
+    pageButtons->addWidget(openFees);
+    pageButtons->addStretch();
+    inputColumn_->addLayout(pageButtons);
     inputColumn_->addStretch();
 
     fields_ = {{ScheduleField::Loan, loan},
@@ -134,6 +108,7 @@ QWidget* ScheduleWindow::buildInputs() {
                {ScheduleField::Lump, lumps}};
 
     panel->setObjectName(QStringLiteral("inputs"));
+    const int widest = buildInputPages(panel);
     // The column scrolls up and down; its width is the fields' own, so nothing in it is
     // cut off at the side.
     inputScroll_ = new QScrollArea(this);
@@ -141,7 +116,6 @@ QWidget* ScheduleWindow::buildInputs() {
     inputScroll_->setWidgetResizable(true);
     inputScroll_->setFrameShape(QFrame::NoFrame);
     inputScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    inputScroll_->setMinimumWidth(panel->minimumSizeHint().width() +
-                                  inputScroll_->verticalScrollBar()->sizeHint().width());
+    inputScroll_->setMinimumWidth(widest + inputScroll_->verticalScrollBar()->sizeHint().width());
     return inputScroll_;
 }

@@ -1,5 +1,8 @@
 #include "Schedule/ScheduleWindow.h"
 
+#include "Schedule/CalendarSection.h"
+#include "Schedule/FeesSection.h"
+#include "Schedule/LoanTermsSection.h"
 #include "Schedule/ScheduleChartView.h"
 #include "Schedule/ScheduleFields.h"
 #include "Schedule/ScheduleFile.h"
@@ -66,7 +69,6 @@ QString captionOf(ScheduleField field) {
         return QStringLiteral("One-off extras");
     case ScheduleField::Schedule:
         return QStringLiteral("Schedule");
-    // Inputs the window has no field for yet (the command line and loan files give them).
     case ScheduleField::RateChange:
         return QStringLiteral("Rate changes");
     case ScheduleField::AfterRateChange:
@@ -165,10 +167,16 @@ void ScheduleWindow::recompute() {
         };
         texts.lumps.push_back({cell(0), cell(1)});
     }
+    for (const InputSection* page :
+         std::initializer_list<const InputSection*>{calendar, terms, fees})
+        page->fillTexts(texts);
 
     const ReadSchedule read = readScheduleFields(texts);
+    // Beside the day count and beside the compounding, whichever page is open.
+    for (InputSection* page : std::initializer_list<InputSection*>{calendar, terms})
+        page->showNotice(pelmora::calendarNotice(read.inputs));
     if (!read.problems.empty()) {
-        showProblems(read.problems, read.lumpRows);
+        showProblems(read.problems, read);
         showSchedule(nullptr);
         return;
     }
@@ -177,13 +185,13 @@ void ScheduleWindow::recompute() {
         auto schedule =
             std::make_shared<const pelmora::Schedule>(pelmora::computeSchedule(inputs_));
         cost_ = pelmora::creditCost(inputs_, *schedule);
-        showProblems({}, read.lumpRows);
+        showProblems({}, read);
         showSchedule(std::move(schedule));
     } catch (const pelmora::ScheduleError& error) {
-        showProblems({{error.field(), error.index(), error.what()}}, read.lumpRows);
+        showProblems({{error.field(), error.index(), error.what()}}, read);
         showSchedule(nullptr);
     } catch (const std::exception& error) {
-        showProblems({{ScheduleField::Schedule, -1, error.what()}}, read.lumpRows);
+        showProblems({{ScheduleField::Schedule, -1, error.what()}}, read);
         showSchedule(nullptr);
     }
 }
@@ -192,16 +200,23 @@ void ScheduleWindow::recompute() {
 // marked. The list takes the place of the totals (there are none without a schedule), in
 // room kept for it, so nothing else moves while the user types.
 void ScheduleWindow::showProblems(const std::vector<pelmora::ScheduleProblem>& problems,
-                                  const std::vector<int>& lumpRows) {
+                                  const ReadSchedule& read) {
+    // The lists whose problems name an entry, with the row each entry came from.
+    const std::map<ScheduleField, std::pair<QTableWidget*, const std::vector<int>*>> lists = {
+        {ScheduleField::Lump, {lumps, &read.lumpRows}},
+        {ScheduleField::RateChange, {terms->rateChanges, &read.rateChangeRows}},
+        {ScheduleField::Fee, {fees->fees, &read.feeRows}}};
     messages_.clear();
     QStringList lines;
-    std::set<int> badLumpRows;
+    std::map<ScheduleField, std::set<int>> badRows;
     for (const pelmora::ScheduleProblem& problem : problems) {
         QString message = QString::fromStdString(problem.message);
-        if (problem.field == ScheduleField::Lump && problem.index >= 0 &&
-            problem.index < static_cast<int>(lumpRows.size())) {
-            message = QStringLiteral("Row %1: ").arg(lumpRows[problem.index] + 1) + message;
-            badLumpRows.insert(lumpRows[problem.index]);
+        if (const auto list = lists.find(problem.field); list != lists.end()) {
+            const std::vector<int>& rows = *list->second.second;
+            if (problem.index >= 0 && problem.index < static_cast<int>(rows.size())) {
+                message = QStringLiteral("Row %1: ").arg(rows[problem.index] + 1) + message;
+                badRows[problem.field].insert(rows[problem.index]);
+            }
         }
         QString& joined = messages_[problem.field];
         joined = joined.isEmpty() ? message : joined + QLatin1Char('\n') + message;
@@ -209,16 +224,10 @@ void ScheduleWindow::showProblems(const std::vector<pelmora::ScheduleProblem>& p
     }
     for (const auto& [field, widget] : fields_)
         markField(widget, messageOf(field));
-    // A refused one-off row is tinted, so the list shows which of its rows is meant.
-    for (int row = 0; row < lumps->rowCount(); ++row)
-        for (int column = 0; column < lumps->columnCount(); ++column)
-            if (QTableWidgetItem* item = lumps->item(row, column)) {
-                const QSignalBlocker quiet(lumps);
-                item->setData(Qt::BackgroundRole,
-                              badLumpRows.count(row)
-                                  ? QVariant(markedColour(lumps->palette().color(QPalette::Base)))
-                                  : QVariant());
-            }
+    // A refused row is tinted, so the list shows which of its rows is meant.
+    for (const auto& [field, list] : lists)
+        tintListRows(list.first, badRows[field]);
+    showPageMarks();
     problems_->setText(lines.join(QLatin1Char('\n')));
     problems_->setAccessibleDescription(problems_->text());
     status_->setCurrentIndex(lines.isEmpty() ? 0 : 1);

@@ -10,7 +10,9 @@
 // The layout fits small screens and large fonts: the input column scrolls, the charts
 // share one tabbed pane under the table, and every part can shrink to what a 1280x720
 // screen (or 1280x1024 at twice the scale) leaves. Other panels join the input column
-// through addInputSection.
+// through addInputSection. The inputs beyond the plain loan (dates and rounding, rate
+// changes and terms, fees) are pages of their own (InputSection.h), opened by buttons under
+// the loan's fields.
 
 #include "Schedule/ScheduleReport.h"
 #include "Schedule/ScheduleTotals.h"
@@ -36,7 +38,12 @@ class QTabWidget;
 class QTableView;
 class QTableWidget;
 class QVBoxLayout;
+class CalendarSection;
+class FeesSection;
+class InputSection;
+class LoanTermsSection;
 class PaymentTable;
+struct ReadSchedule;
 class ScheduleFile;
 class ScheduleChartView;
 class ScheduleTable;
@@ -98,6 +105,16 @@ public:
     QTableWidget* lumps = nullptr;
     QPushButton* addLump = nullptr;
     QPushButton* removeLump = nullptr;
+    // The further inputs, each a page in place of the loan's fields, and their buttons.
+    CalendarSection* calendar = nullptr;
+    LoanTermsSection* terms = nullptr;
+    FeesSection* fees = nullptr;
+    QPushButton* openCalendar = nullptr;
+    QPushButton* openTerms = nullptr;
+    QPushButton* openFees = nullptr;
+    // Shows a page of further inputs, or the loan's fields for nullptr.
+    void showInputPage(InputSection* page);
+    InputSection* shownInputPage() const;
     QTabBar* view = nullptr; // 0 every payment, 1 by year
     QTableView* table = nullptr;
     QTabWidget* charts = nullptr;
@@ -124,7 +141,9 @@ private:
     void buildMenu();
     void connectFields();
     void showProblems(const std::vector<pelmora::ScheduleProblem>& problems,
-                      const std::vector<int>& lumpRows);
+                      const ReadSchedule& read);
+    int buildInputPages(QWidget* panel); // returns the widest page's least width
+    void showPageMarks();
     void showSchedule(std::shared_ptr<const pelmora::Schedule> schedule);
     void showTotals();
     void reflowTotals();
@@ -134,12 +153,14 @@ private:
     void placeOnScreen();
     ReportFigures reportFigures() const;
     ReportFigures::Lines inputLines() const;
+    ReportFigures::Lines furtherInputLines() const; // those given on the further pages
     TotalLines totalLines() const;
     bool writeReport(class QPagedPaintDevice& device, int fromPage = 1, int toPage = 0);
     void writeReportPdf(const QString& path, const class QPageSize& paper, int fromPage = 1,
                         int toPage = 0);
 
-    QVBoxLayout* inputColumn_ = nullptr;
+    QVBoxLayout* inputColumn_ = nullptr; // the loan's page
+    QWidget* loanPage_ = nullptr;
     QScrollArea* inputScroll_ = nullptr;
     std::map<pelmora::ScheduleField, QWidget*> fields_;
     std::map<pelmora::ScheduleField, QString> messages_;

@@ -1,6 +1,10 @@
 // Getting the schedule out: the CSV file, the PDF report, the printer and the clipboard,
 // each read back as the program that receives it would read it.
 #include "ScheduleTestSupport.h"
+
+#include "Schedule/CalendarSection.h"
+#include "Schedule/FeesSection.h"
+#include "Schedule/LoanTermsSection.h"
 #include "Shared/SafeFile.h"
 #include "support/FaultyChild.h"
 #include "support/ProgressRecorder.h"
@@ -293,6 +297,36 @@ private slots:
         window->Print->trigger();
         QCOMPARE(faulty::filesIn(files->path()), QStringList{"whole.pdf"});
         QCOMPARE(boxes->errors, QStringList());
+    }
+
+    // The report's inputs name what was given on the further pages, and only that.
+    void pdfNamesTheFurtherInputs() {
+        calculate("250000", "360", "6.5");
+        ScheduleWindow* window = openSchedule();
+        QVERIFY(window);
+        window->loanDate->setDate(QDate(2026, 3, 15));
+        answers->path = files->filePath("plain.pdf");
+        window->ExportPdf->trigger();
+        const QString plain = pdfPages(answers->path).value(0).join('\n');
+        QVERIFY(!plain.contains("Day count"));
+        QVERIFY(!plain.contains("fee"));
+
+        window->calendar->dayCount->setCurrentIndex(
+            window->calendar->dayCount->findData(QStringLiteral("actual/365")));
+        setListTexts(window->terms->rateChanges, {{"61", "7.25"}});
+        retype(window->fees->periodicFee, "4.99");
+        QVERIFY2(window->schedule(), qPrintable(window->problemList()));
+        answers->path = files->filePath("terms.pdf");
+        window->ExportPdf->trigger();
+        QCOMPARE(boxes->errors, QStringList());
+        const QString first = pdfPages(answers->path).value(0).join('\n');
+        for (const QString& expected :
+             {QString("Day count Actual/365"), QString("Rate changes 7.25 % from payment 61"),
+              QString("Periodic fee 4.99")})
+            QVERIFY2(first.contains(expected), qPrintable(expected + " in:\n" + first));
+        // The rule after a change and the compounding are at their defaults.
+        QVERIFY(!first.contains("After a rate change"));
+        QVERIFY(!first.contains("Compounding"));
     }
 
     // A 30-year loan: page 1 holds the figures and the charts; the 360 rows follow, each

@@ -125,3 +125,150 @@ TEST(ScheduleFields, ProblemsByField) {
         EXPECT_EQ(problemsText(readScheduleFields(texts, QLocale::c())), c.problems) << c.label;
     }
 }
+
+namespace {
+
+// The inputs beyond the plain loan, in one line to compare.
+std::string termsText(const pelmora::ScheduleInputs& in) {
+    std::string text = "changes";
+    for (const pelmora::RateChange& change : in.rateChanges)
+        text += " " +
+                (change.fromDate ? pelmora::formatIsoDate(*change.fromDate)
+                                 : std::to_string(change.fromPayment)) +
+                "=" + pelmora::formatDecimalRate(change.rate);
+    text += std::string(" after=") + afterRateChangeName(in.afterRateChange) +
+            " compounding=" + std::to_string(in.compoundingPerYear) +
+            " io=" + std::to_string(in.interestOnly) +
+            " extras=" + extraEffectName(in.extraEffect) + " repay=" + repaymentName(in.repayment) +
+            " days=" + dayCountName(in.dayCount) +
+            " first=" + (in.firstPayment ? pelmora::formatIsoDate(*in.firstPayment) : "none") +
+            " round=" + roundingRuleName(in.rounding) + " fees";
+    for (pelmora::Money fee : in.fees)
+        text += " " + std::to_string(fee);
+    return text + " financed=" + std::to_string(in.financedFee) +
+           " periodic=" + std::to_string(in.periodicFee);
+}
+
+} // namespace
+
+// The further inputs read as the locale writes numbers; empty texts and untouched choices
+// are the plain loan's.
+TEST(ScheduleFields, ReadsTheFurtherInputs) {
+    struct Case {
+        const char* label;
+        QLocale locale;
+        void (*change)(ScheduleFieldTexts&);
+        const char* terms;
+    };
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const Case cases[] = {
+        {"nothing given is the plain loan", QLocale::c(), [](ScheduleFieldTexts&) {},
+         "changes after=payment compounding=0 io=0 extras=term repay=level days=periodic "
+         "first=none round=half-away fees financed=0 periodic=0"},
+        {"every input, English", QLocale::c(),
+         [](ScheduleFieldTexts& t) {
+             t.rateChanges = {{"", ""}, {" 6 ", "6.5"}, {"2026-09-30", "7.125"}};
+             t.afterRateChange = pelmora::AfterRateChange::Term;
+             t.compoundingPerYear = 2;
+             t.interestOnly = "3";
+             t.extraEffect = pelmora::ExtraEffect::Payment;
+             t.repayment = pelmora::Repayment::EqualPrincipal;
+             t.dayCount = pelmora::DayCount::Thirty360;
+             t.firstPayment = " 2026-03-15 ";
+             t.rounding = pelmora::RoundingRule::Down;
+             t.fees = {"1,500.00", " ", "25.5"};
+             t.financedFee = "100";
+             t.periodicFee = "4.99";
+         },
+         "changes 6=6.5 2026-09-30=7.125 after=term compounding=2 io=3 extras=payment "
+         "repay=equal-principal days=30/360 first=2026-03-15 round=down fees 150000 2550 "
+         "financed=10000 periodic=499"},
+        {"German separators", german,
+         [](ScheduleFieldTexts& t) {
+             t.rateChanges = {{"6", "6,5"}, {"2026-09-30", "7"}};
+             t.fees = {"1.500,00", "25,5"};
+             t.financedFee = "1.000";
+             t.periodicFee = "4,99";
+         },
+         "changes 6=6.5 2026-09-30=7 after=payment compounding=0 io=0 extras=term "
+         "repay=level days=periodic first=none round=half-away fees 150000 2550 "
+         "financed=100000 periodic=499"},
+    };
+    for (const Case& c : cases) {
+        ScheduleFieldTexts texts = sound();
+        c.change(texts);
+        const ReadSchedule read = readScheduleFields(texts, c.locale);
+        EXPECT_EQ(problemsText(read), "") << c.label;
+        EXPECT_EQ(termsText(read.inputs), c.terms) << c.label;
+    }
+}
+
+// A refused rate change or fee is told with its index among the entries read, and the
+// entries map back to the rows they came from, empty rows skipped.
+TEST(ScheduleFields, RefusedFurtherInputsByField) {
+    struct Case {
+        const char* label;
+        void (*change)(ScheduleFieldTexts&);
+        const char* problems;
+    };
+    const Case cases[] = {
+        {"a start that is neither a number nor a date",
+         [](ScheduleFieldTexts& t) {
+             t.rateChanges = {{"", ""}, {"soon", "5"}};
+         },
+         "12/0 'soon' is neither a payment number nor a date: write it as 61 or 2032-01-31\n"},
+        {"a date not written YYYY-MM-DD",
+         [](ScheduleFieldTexts& t) {
+             t.rateChanges = {{"6", "5"}, {"2026-9-30", "5"}};
+         },
+         "12/1 '2026-9-30' is not a date of the form YYYY-MM-DD\n"},
+        {"a date that does not exist",
+         [](ScheduleFieldTexts& t) {
+             t.rateChanges = {{"2026-02-30", "5"}};
+         },
+         "12/0 '2026-02-30' is not a date that exists\n"},
+        {"a rate with a German comma in English",
+         [](ScheduleFieldTexts& t) {
+             t.rateChanges = {{"6", "6,5"}};
+         },
+         "12/0 '6,5' does not read as a rate: write it as 6.25\n"},
+        {"a second fee that does not read",
+         [](ScheduleFieldTexts& t) {
+             t.fees = {"", "10", "ten"};
+         },
+         "18/1 'ten' does not read as an amount: write it as 1,234,567.89 or 1234567.89\n"},
+        {"financed and periodic fees",
+         [](ScheduleFieldTexts& t) {
+             t.financedFee = "1e2";
+             t.periodicFee = "x";
+         },
+         "19/-1 '1e2' does not read as an amount: write it as 1,234,567.89 or 1234567.89\n"
+         "20/-1 'x' does not read as an amount: write it as 1,234,567.89 or 1234567.89\n"},
+        {"a first payment date written the German way",
+         [](ScheduleFieldTexts& t) { t.firstPayment = "15.03.2026"; },
+         "22/-1 '15.03.2026' is not a date of the form YYYY-MM-DD\n"},
+        {"interest-only with a sign", [](ScheduleFieldTexts& t) { t.interestOnly = "-1"; },
+         "15/-1 '-1' does not read as a whole number: write it as 360 or 1,200\n"},
+    };
+    for (const Case& c : cases) {
+        ScheduleFieldTexts texts = sound();
+        c.change(texts);
+        EXPECT_EQ(problemsText(readScheduleFields(texts, QLocale::c())), c.problems) << c.label;
+    }
+
+    // Once every text reads, the engine's refusals keep the index of the entry, which the
+    // rows map back to the list.
+    ScheduleFieldTexts texts = sound();
+    texts.rateChanges = {{"", ""}, {"6", "5"}, {" ", ""}, {"1", "4"}};
+    texts.fees = {"", "-5"};
+    const ReadSchedule read = readScheduleFields(texts, QLocale::c());
+    EXPECT_EQ(read.rateChangeRows, (std::vector<int>{1, 3}));
+    EXPECT_EQ(read.feeRows, (std::vector<int>{1}));
+    std::vector<std::pair<int, int>> refused; // field, row
+    for (const pelmora::ScheduleProblem& problem : read.problems)
+        refused.emplace_back(static_cast<int>(problem.field),
+                             problem.field == ScheduleField::Fee
+                                 ? read.feeRows.at(problem.index)
+                                 : read.rateChangeRows.at(problem.index));
+    EXPECT_EQ(refused, (std::vector<std::pair<int, int>>{{12, 3}, {18, 1}})) << problemsText(read);
+}

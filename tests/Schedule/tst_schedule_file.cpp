@@ -1,5 +1,8 @@
 // The schedule window's loan files: save and open through the File menu, the failed
 // save, the refusals, the question about unsaved changes and the recent files.
+#include "Schedule/CalendarSection.h"
+#include "Schedule/FeesSection.h"
+#include "Schedule/LoanTermsSection.h"
 #include "Schedule/ScheduleFile.h"
 #include "Schedule/ScheduleWindow.h"
 #include "ScheduleTestSupport.h"
@@ -8,6 +11,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
@@ -121,6 +125,93 @@ private slots:
         QCOMPARE(opened.file->document().inputs, typed.file->document().inputs);
     }
 
+    // Every further input is kept: saved, a new loan resets every field, and the file
+    // opened gives the same fields and the same schedule byte for byte.
+    void furtherInputsRoundTrip() {
+        DialogRecorder boxes;
+        FileAnswers files;
+        ScheduleWindow typed;
+        typeLoan(typed);
+        setListTexts(typed.terms->rateChanges, {{"61", "7.25"}, {"2032-01-31", "7.5"}});
+        const auto choose = [](QComboBox* choice, const QVariant& data) {
+            choice->setCurrentIndex(choice->findData(data));
+        };
+        choose(typed.terms->afterRateChange, QStringLiteral("term"));
+        choose(typed.terms->compounding, 2);
+        typed.terms->interestOnly->setText(QStringLiteral("24"));
+        choose(typed.terms->extraEffect, QStringLiteral("payment"));
+        choose(typed.calendar->dayCount, QStringLiteral("30/360"));
+        typed.calendar->firstPayment->setText(QStringLiteral("2027-03-15"));
+        choose(typed.calendar->rounding, QStringLiteral("half-even"));
+        setListTexts(typed.fees->fees, {{"500"}, {"99.5"}});
+        typed.fees->financedFee->setText(QStringLiteral("1200"));
+        typed.fees->periodicFee->setText(QStringLiteral("4.99"));
+        typed.recompute();
+        QVERIFY2(typed.schedule(), qPrintable(typed.problemList()));
+        const LoanInputs fields = scheduleFieldInputs(typed);
+        using List = std::vector<std::string>;
+        const std::pair<const char*, pelmora::LoanInputValue> written[] = {
+            {"rate_changes", List{"61=7.25", "2032-01-31=7.5"}},
+            {"after_rate_change", std::string("term")},
+            {"compounding", std::string("2")},
+            {"interest_only", std::string("24")},
+            {"extra_effect", std::string("payment")},
+            {"day_count", std::string("30/360")},
+            {"first_payment", std::string("2027-03-15")},
+            {"rounding", std::string("half-even")},
+            {"fees", List{"500", "99.5"}},
+            {"financed_fee", std::string("1200")},
+            {"periodic_fee", std::string("4.99")},
+        };
+        for (const auto& [key, value] : written)
+            QVERIFY2(fields.contains(key) && fields.at(key) == value, key);
+        QVERIFY(!fields.contains("repayment")); // at its default, left out
+
+        files.path = at(QStringLiteral("terms.pelmora"));
+        typed.file->SaveAs->trigger();
+        QCOMPARE(boxes.errors, QStringList());
+        const pelmora::ReadLoanFile read =
+            pelmora::readLoanFile(readBytes(files.path).toStdString());
+        QCOMPARE(read.notices, std::vector<std::string>{});
+        QVERIFY(read.file.inputs == fields);
+
+        // A new loan: nothing of this one stays on the pages.
+        QVERIFY(typed.file->newLoan());
+        for (const InputSection* page :
+             std::initializer_list<const InputSection*>{typed.calendar, typed.terms, typed.fees})
+            QVERIFY2(!page->isSet(), qPrintable(page->box->title()));
+
+        ScheduleWindow opened;
+        files.openPath = files.path;
+        opened.file->Open->trigger();
+        QCOMPARE(boxes.notices, QStringList());
+        QVERIFY(scheduleFieldInputs(opened) == fields);
+        QVERIFY(opened.schedule());
+        std::string before;
+        {
+            ScheduleWindow again;
+            setScheduleFieldInputs(again, fields);
+            before = csvOf(again);
+        }
+        QVERIFY(csvOf(opened) == before);
+        QVERIFY(before != "none");
+        QVERIFY(!opened.isWindowModified());
+        // An edit on a page is an unsaved change, as on the loan's fields.
+        QTest::keyClicks(opened.fees->periodicFee, QStringLiteral("9"));
+        QVERIFY(opened.isWindowModified());
+        opened.file->Save->trigger();
+        QVERIFY(!opened.isWindowModified());
+
+        // Opening a plain loan's file over it resets the pages again.
+        files.openPath = at(QStringLiteral("plain.pelmora"));
+        writeBytes(files.openPath, R"({"format":"pelmora-loan","version":1,"inputs":)"
+                                   R"({"loan":"1000","per":"12","rat":"5","frek":"12"}})");
+        opened.file->Open->trigger();
+        for (const InputSection* page :
+             std::initializer_list<const InputSection*>{opened.calendar, opened.terms, opened.fees})
+            QVERIFY2(!page->isSet(), qPrintable(page->box->title()));
+    }
+
     void refusedFilesChangeNothing_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("message");
@@ -178,7 +269,8 @@ private slots:
                                             "Pelmora and was left out")});
         QCOMPARE(window.frequency->currentData().toString(), QStringLiteral("4"));
         QCOMPARE(window.loanDate->date(), QDate(2026, 3, 31));
-        // The fees have no field here; they are kept and written back.
+        // The fees go to their list and are written back.
+        QCOMPARE(window.fees->fees->item(0, 0)->text(), QStringLiteral("25"));
         files.path = at(QStringLiteral("later-again.pelmora"));
         window.file->SaveAs->trigger();
         QVERIFY(readBytes(files.path).contains("\"fees\": [\n      \"25\"\n    ]"));

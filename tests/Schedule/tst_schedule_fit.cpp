@@ -4,6 +4,9 @@
 // 1280x720 screen, on a 1280x1024 screen at QT_SCALE_FACTOR=2, and with a 14-pt font.
 #include "ScheduleTestSupport.h"
 
+#include "Schedule/CalendarSection.h"
+#include "Schedule/FeesSection.h"
+#include "Schedule/LoanTermsSection.h"
 #include "Schedule/ScheduleChartView.h"
 #include "Shared/FieldMarks.h"
 #include "Shared/LocaleNumbers.h"
@@ -15,11 +18,13 @@
 #include <QChart>
 #include <QDateEdit>
 #include <QGraphicsTextItem>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -78,17 +83,26 @@ private slots:
     void cleanup() { closeForm(); }
 
     // At its smallest the window, frame and title bar included, fits the screen's free
-    // area; it opens inside that area; and there every chart label is drawn whole.
+    // area, with the loan's fields or a page of further inputs in their place; it opens
+    // inside that area; and there every chart label is drawn whole.
     void fitsTheScreen_data() {
         QTest::addColumn<QString>("periods");
-        QTest::newRow("12 payments") << "12";
-        QTest::newRow("30 years") << "360";
+        QTest::addColumn<int>("page"); // 0: the loan's fields; 1, 2, 3: calendar, terms, fees
+        QTest::newRow("12 payments") << "12" << 0;
+        QTest::newRow("30 years") << "360" << 0;
+        QTest::newRow("30 years, dates and rounding open") << "360" << 1;
+        QTest::newRow("30 years, rate changes and terms open") << "360" << 2;
+        QTest::newRow("30 years, fees open") << "360" << 3;
     }
     void fitsTheScreen() {
         QFETCH(QString, periods);
+        QFETCH(int, page);
         calculate("250000", periods, "6.5");
         ScheduleWindow* window = openSchedule();
         QVERIFY(window);
+        const std::array<InputSection*, 4> pages{nullptr, window->calendar, window->terms,
+                                                 window->fees};
+        window->showInputPage(pages[static_cast<std::size_t>(page)]);
         const QRect room = window->screen()->availableGeometry();
         QTRY_VERIFY2(totalsCutOff(*window).isEmpty(), qPrintable(totalsCutOff(*window)));
         QVERIFY2(room.contains(window->frameGeometry()),
@@ -151,30 +165,36 @@ private slots:
     }
 
     // Every field and command is reached by Alt+letter (or the menu's shortcut), and no
-    // two share a letter.
+    // two shown together share a letter: the loan's fields, or one page of further inputs
+    // in their place, with the table, the charts and the menus.
     void everyCommandHasAKey() {
         ScheduleWindow* window = openSchedule();
         QVERIFY(window);
-        QStringList captions;
-        for (const QLabel* label : window->findChildren<QLabel*>())
-            if (label->buddy())
-                captions << label->text();
-        for (const QAbstractButton* button : window->findChildren<QAbstractButton*>())
-            if (!button->text().isEmpty())
-                captions << button->text();
-        for (int tab = 0; tab < window->view->count(); ++tab)
-            captions << window->view->tabText(tab);
-        for (int tab = 0; tab < window->charts->count(); ++tab)
-            captions << window->charts->tabText(tab);
-        for (QAction* menu : window->menuBar()->actions())
-            captions << menu->text();
-        QSet<QChar> letters;
-        for (const QString& caption : captions) {
-            const qsizetype at = caption.indexOf(QLatin1Char('&'));
-            QVERIFY2(at >= 0 && at + 1 < caption.size(), qPrintable(caption));
-            const QChar letter = caption[at + 1].toLower();
-            QVERIFY2(!letters.contains(letter), qPrintable(caption));
-            letters.insert(letter);
+        for (InputSection* page : std::initializer_list<InputSection*>{
+                 nullptr, window->calendar, window->terms, window->fees}) {
+            window->showInputPage(page);
+            const QString pageName = page ? page->box->title() : QStringLiteral("Loan");
+            QStringList captions;
+            for (const QLabel* label : window->findChildren<QLabel*>())
+                if (label->buddy() && label->isVisibleTo(window))
+                    captions << label->text();
+            for (const QAbstractButton* button : window->findChildren<QAbstractButton*>())
+                if (!button->text().isEmpty() && button->isVisibleTo(window))
+                    captions << button->text();
+            for (int tab = 0; tab < window->view->count(); ++tab)
+                captions << window->view->tabText(tab);
+            for (int tab = 0; tab < window->charts->count(); ++tab)
+                captions << window->charts->tabText(tab);
+            for (QAction* menu : window->menuBar()->actions())
+                captions << menu->text();
+            QSet<QChar> letters;
+            for (const QString& caption : captions) {
+                const qsizetype at = caption.indexOf(QLatin1Char('&'));
+                QVERIFY2(at >= 0 && at + 1 < caption.size(), qPrintable(pageName + ": " + caption));
+                const QChar letter = caption[at + 1].toLower();
+                QVERIFY2(!letters.contains(letter), qPrintable(pageName + ": " + caption));
+                letters.insert(letter);
+            }
         }
         for (QAction* menu : window->menuBar()->actions())
             for (QAction* command : menu->menu()->actions())
@@ -182,11 +202,23 @@ private slots:
                              !command->shortcut().isEmpty(),
                          qPrintable(command->text()));
 
-        // Alt+R goes to the rate, Alt+X to the one-off extras.
+        // Alt+R goes to the rate, Alt+X to the one-off extras; Alt+G opens the rate changes
+        // and terms, where Alt+R is the list of rate changes and Alt+M the compounding, and
+        // Alt+K goes back to the loan's fields.
+        window->showInputPage(nullptr);
         QTest::keyClick(window, Qt::Key_R, Qt::AltModifier);
         QCOMPARE(QApplication::focusWidget(), window->rate);
         QTest::keyClick(window, Qt::Key_X, Qt::AltModifier);
         QCOMPARE(QApplication::focusWidget(), window->lumps);
+        QTest::keyClick(window, Qt::Key_G, Qt::AltModifier);
+        QTRY_COMPARE(window->shownInputPage(), window->terms); // a button's click is animated
+        QTest::keyClick(window, Qt::Key_R, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), window->terms->rateChanges);
+        QTest::keyClick(window, Qt::Key_M, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), window->terms->compounding);
+        QTest::keyClick(window, Qt::Key_K, Qt::AltModifier);
+        QTRY_COMPARE(window->shownInputPage(), nullptr);
+        QCOMPARE(QApplication::focusWidget(), window->openTerms);
     }
 
     // What a screen reader reads: names and descriptions, a refused field described by

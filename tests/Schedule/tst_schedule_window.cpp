@@ -2,11 +2,17 @@
 // schedule follows the fields, where a refused field's message goes, and its two views.
 #include "ScheduleTestSupport.h"
 
+#include "Schedule/CalendarSection.h"
+#include "Schedule/FeesSection.h"
+#include "Schedule/LoanTermsSection.h"
 #include "Shared/FieldMarks.h"
 #include "Shared/LocaleNumbers.h"
+#include "core/ScheduleCsv.h"
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableWidget>
 
 using pelmora::ScheduleField;
@@ -31,6 +37,10 @@ QList<QRect> fieldPlaces(ScheduleWindow& window) {
           static_cast<QWidget*>(window.lumps), static_cast<QWidget*>(window.table)})
         places << QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size());
     return places;
+}
+
+std::string csvOf(const pelmora::Schedule& schedule) {
+    return pelmora::scheduleCsv(schedule);
 }
 
 QLineEdit* fieldNamed(ScheduleWindow& window, const QString& name) {
@@ -287,6 +297,102 @@ private slots:
         window->lumps->setCurrentCell(0, 0);
         QTest::mouseClick(window->removeLump, Qt::LeftButton);
         QVERIFY(!window->schedule()->totals.hasExtras);
+    }
+
+    // The further inputs typed on their pages give the schedule the engine computes for the
+    // same inputs; each changes what the plain loan gives.
+    void furtherInputsGiveTheEnginesSchedule() {
+        calculate("100000", "12", "12");
+        ScheduleWindow* window = openSchedule();
+        QVERIFY(window);
+        window->loanDate->setDate(QDate(2026, 1, 31));
+        retype(window->payment, ""); // the level payment
+        pelmora::ScheduleInputs expected;
+        expected.loan = 10000000;
+        expected.annualRate = {12, 0};
+        expected.payments = 12;
+        expected.loanDate = std::chrono::year{2026} / std::chrono::January / 31;
+        const std::string plain = csvOf(pelmora::computeSchedule(expected));
+        QCOMPARE(csvOf(*window->schedule()), plain);
+
+        // A rate change from payment 7 to 6.5 %, typed into its list.
+        QTest::mouseClick(window->openTerms, Qt::LeftButton);
+        QCOMPARE(window->shownInputPage(), window->terms);
+        QTest::mouseClick(window->terms->addRateChange, Qt::LeftButton);
+        QTest::keyClicks(QApplication::focusWidget(), "7");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), "6.5");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+        expected.rateChanges = {{7, std::nullopt, {65, 1}}};
+        QTRY_VERIFY2(window->schedule() &&
+                         csvOf(*window->schedule()) == csvOf(pelmora::computeSchedule(expected)),
+                     qPrintable(window->problemList()));
+        QVERIFY(csvOf(*window->schedule()) != plain);
+        QVERIFY(window->openTerms->text().contains("(in use)"));
+
+        // Compounding twice a year, then a day count: the day count sets the compounding
+        // aside, and both pages say so.
+        pickItem(window->terms->compounding, window->terms->compounding->findData(2));
+        expected.compoundingPerYear = 2;
+        QCOMPARE(csvOf(*window->schedule()), csvOf(pelmora::computeSchedule(expected)));
+        QVERIFY(window->terms->notice->isHidden());
+        QTest::mouseClick(window->terms->back, Qt::LeftButton);
+        QTest::mouseClick(window->openCalendar, Qt::LeftButton);
+        pickItem(window->calendar->dayCount,
+                 window->calendar->dayCount->findData(QStringLiteral("actual/365")));
+        expected.dayCount = pelmora::DayCount::Actual365;
+        QCOMPARE(csvOf(*window->schedule()), csvOf(pelmora::computeSchedule(expected)));
+        QCOMPARE(window->calendar->notice->text().toStdString(),
+                 pelmora::calendarNotice(expected).value());
+        QVERIFY(window->calendar->notice->isVisible());
+
+        // Fees: an upfront fee, a financed fee and a fee with every payment.
+        QTest::mouseClick(window->calendar->back, Qt::LeftButton);
+        QTest::mouseClick(window->openFees, Qt::LeftButton);
+        QTest::mouseClick(window->fees->addFee, Qt::LeftButton);
+        QTest::keyClicks(QApplication::focusWidget(), "250");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+        QTRY_COMPARE(window->fees->fees->item(0, 0) ? window->fees->fees->item(0, 0)->text()
+                                                    : QString(),
+                     QString("250"));
+        retype(window->fees->financedFee, "1,000");
+        retype(window->fees->periodicFee, "4.99");
+        expected.fees = {25000};
+        expected.financedFee = 100000;
+        expected.periodicFee = 499;
+        QCOMPARE(csvOf(*window->schedule()), csvOf(pelmora::computeSchedule(expected)));
+        QCOMPARE(window->schedule()->totals.feesPaid,
+                 pelmora::computeSchedule(expected).totals.feesPaid);
+    }
+
+    // A refused rate change is listed with its row, tinted in its list, and marks the
+    // button of its page, as the list itself may be out of sight.
+    void refusedFurtherInputIsMarked() {
+        calculate("100000", "12", "12");
+        ScheduleWindow* window = openSchedule();
+        QVERIFY(window);
+        window->terms->rateChanges->setRowCount(2);
+        window->terms->rateChanges->setItem(0, 0, new QTableWidgetItem("4"));
+        window->terms->rateChanges->setItem(0, 1, new QTableWidgetItem("5"));
+        window->terms->rateChanges->setItem(1, 0, new QTableWidgetItem("2026-13-01"));
+        window->terms->rateChanges->setItem(1, 1, new QTableWidgetItem("6"));
+        QVERIFY(!window->schedule());
+        QCOMPARE(window->problemList(),
+                 QString("Rate changes: Row 2: '2026-13-01' is not a date that exists"));
+        QVERIFY(isMarked(window->terms->rateChanges));
+        QVERIFY(isMarked(window->openTerms));
+        QVERIFY(!isMarked(window->openFees));
+        QVERIFY(window->terms->rateChanges->item(1, 0)->background() !=
+                window->terms->rateChanges->item(0, 0)->background());
+
+        // The engine's refusal of a change at payment 1 names the row too.
+        window->terms->rateChanges->item(1, 0)->setText("1");
+        QVERIFY(!window->schedule());
+        QVERIFY2(window->problemList().startsWith("Rate changes: Row 2: "),
+                 qPrintable(window->problemList()));
+        window->terms->rateChanges->item(1, 0)->setText("6");
+        QVERIFY2(window->schedule(), qPrintable(window->problemList()));
+        QVERIFY(!isMarked(window->openTerms));
     }
 
     void byYearView() {
