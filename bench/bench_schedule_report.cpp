@@ -1,7 +1,7 @@
-// The schedule's PDF report for 100,000 daily payments (1,668 pages): the whole export
-// as Export as PDF… makes it (figures, both charts, the table), into memory, painted
-// now ("new") and by the painting as it stood before ("today", bench/reference), in the
-// same run. The summary after the runs gives the ratio.
+// The schedule's PDF report for 100,000 daily payments: the whole export as Export as
+// PDF… makes it (figures, both charts, the table), into memory, written now ("new": page
+// 1 painted, the table's pages written as text) and painted as it stood before ("today",
+// bench/reference), in the same run. The summary after the runs gives the ratio.
 #include "RatioTable.h"
 #include "Schedule/ScheduleCharts.h"
 #include "Schedule/ScheduleModels.h"
@@ -44,18 +44,18 @@ Report& report() {
     return r;
 }
 
-template <class Paint> void paintPdf(benchmark::State& state, Paint paint) {
+// Writes the report into `buffer` with `write(buffer, charts)`, the charts made as the
+// export makes them.
+template <class Write> void writePdf(benchmark::State& state, Write write) {
     Report& r = report();
     int pages = 0;
     qint64 bytes = 0;
     for (auto _ : state) {
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        writer.setPageLayout(scheduleReportLayout(QPageSize(QPageSize::A4)));
         const std::unique_ptr<QChart> balance(makeBalanceChart(r.inputs, *r.schedule));
         const std::unique_ptr<QChart> years(makeYearChart(*r.schedule));
-        pages = paint(writer, r.figures, std::vector<QChart*>{balance.get(), years.get()}, r.table);
+        pages = write(buffer, std::vector<QChart*>{balance.get(), years.get()});
         bytes = buffer.size();
     }
     state.counters["pages"] = pages;
@@ -63,16 +63,19 @@ template <class Paint> void paintPdf(benchmark::State& state, Paint paint) {
 }
 
 void BM_Pdf100000Payments_new(benchmark::State& state) {
-    paintPdf(state, [](QPagedPaintDevice& device, const ReportFigures& figures,
-                       const std::vector<QChart*>& charts, const ScheduleTable& table) {
-        return paintScheduleReport(device, figures, charts, table);
+    writePdf(state, [](QBuffer& buffer, const std::vector<QChart*>& charts) {
+        Report& r = report();
+        return writeScheduleReportPdf(buffer, scheduleReportLayout(QPageSize(QPageSize::A4)),
+                                      QStringLiteral("Pelmora"), r.figures, charts, r.table);
     });
 }
 
 void BM_Pdf100000Payments_today(benchmark::State& state) {
-    paintPdf(state, [](QPagedPaintDevice& device, const ReportFigures& figures,
-                       const std::vector<QChart*>& charts, const ScheduleTable& table) {
-        return schedule_report_today::paintScheduleReport(device, figures, charts, table);
+    writePdf(state, [](QBuffer& buffer, const std::vector<QChart*>& charts) {
+        Report& r = report();
+        QPdfWriter writer(&buffer);
+        writer.setPageLayout(scheduleReportLayout(QPageSize(QPageSize::A4)));
+        return schedule_report_today::paintScheduleReport(writer, r.figures, charts, r.table);
     });
 }
 

@@ -34,6 +34,8 @@ RUN_PACKAGES=(
   libxcb1-dev
   # the quick print's jobs go to CUPS through libcups' job calls
   libcups2-dev
+  # the schedule report's table pages, compressed as the PDF writer writes them
+  zlib1g-dev
 )
 
 # Only for `make test`, `make test-long`, `make bench`, `make fuzz` and `make package`.
@@ -47,6 +49,8 @@ TEST_PACKAGES=(
   # printing's end-to-end test: a private CUPS scheduler with a PDF printer, and the
   # printed page read back as text and as a picture
   cups cups-client cups-filters poppler-utils
+  # the schedule's PDF report checked for a valid structure (qpdf --check)
+  qpdf
   # the comma-locale tests build de_DE.UTF-8 with localedef, whose sources these are
   locales
   # checks of the desktop entry, metainfo and man pages, and of the class the window

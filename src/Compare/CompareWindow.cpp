@@ -46,9 +46,22 @@ QString signedText(QString text, long long value) {
     return value > 0 ? QStringLiteral("+") + text : text;
 }
 
+// A rate in percent for a person: the machine text's figures with the locale's decimal
+// point, "5.18 %" or "5,18 %".
+QString percentText(long long value, ComparisonRow row) {
+    return QString::fromStdString(pelmora::comparisonValueText(value, row))
+               .replace(QLatin1Char('.'), QLocale().decimalPoint())
+               .replace(QLatin1Char('-'), QLocale().negativeSign()) +
+           QStringLiteral(" %");
+}
+
 // A figure of a row for a person, in the locale's form.
 QString figureText(const pelmora::OfferFigures& figures, ComparisonRow row) {
+    if (!figures.has(row))
+        return QStringLiteral("no rate");
     switch (pelmora::comparisonRowKind(row)) {
+    case pelmora::FigureKind::Percent:
+        return percentText(figures.value(row), row);
     case pelmora::FigureKind::Money:
         return groupedMoney(figures.value(row));
     case pelmora::FigureKind::Count:
@@ -61,8 +74,13 @@ QString figureText(const pelmora::OfferFigures& figures, ComparisonRow row) {
 
 QString differenceText(const pelmora::Comparison& comparison, std::size_t offer,
                        ComparisonRow row) {
+    if (!comparison.hasDifference(offer, row))
+        return {};
     const long long difference = comparison.differenceFromFirst(offer, row);
     switch (pelmora::comparisonRowKind(row)) {
+    case pelmora::FigureKind::Percent: // in percentage points
+        return signedText(percentText(difference, row), difference).chopped(2) +
+               QStringLiteral(" pts");
     case pelmora::FigureKind::Money:
         return signedText(groupedMoney(difference), difference);
     case pelmora::FigureKind::Count:
@@ -212,8 +230,7 @@ void CompareWindow::recompute() {
             const pelmora::LoanInputs inputs = column->inputs();
             try {
                 offers_.push_back(pelmora::Offer{column->name().toStdString(),
-                                                 pelmora::loanScheduleInputs(inputs, today()),
-                                                 pelmora::upfrontFees(inputs)});
+                                                 pelmora::loanScheduleInputs(inputs, today())});
             } catch (const pelmora::CalcError& error) {
                 throw pelmora::CalcError(column->name().toStdString() + ": " + error.what());
             }
@@ -243,6 +260,31 @@ void CompareWindow::showComparison() {
     for (ComparisonRow row : kComparisonRows)
         rows << QString::fromLatin1(pelmora::comparisonRowTitle(row));
     table->setVerticalHeaderLabels(rows);
+    for (std::size_t r = 0; r < kComparisonRows.size(); ++r) {
+        QTableWidgetItem* header = table->verticalHeaderItem(static_cast<int>(r));
+        switch (kComparisonRows[r]) {
+        case ComparisonRow::Fees:
+            header->setToolTip(QStringLiteral("Upfront, financed and periodic fees together"));
+            break;
+        case ComparisonRow::TotalCostOfCredit:
+            header->setToolTip(QStringLiteral(
+                "What the contract costs beyond the amount received: interest and fees, "
+                "extra payments left out"));
+            break;
+        case ComparisonRow::AprEu:
+            header->setToolTip(QStringLiteral(
+                "The yearly rate of everything paid, interest and fees (Directive 2008/48/EC, "
+                "Annex I), to two decimals; the lowest is the cheapest credit"));
+            break;
+        case ComparisonRow::AprUs:
+            header->setToolTip(QStringLiteral(
+                "The rate per payment period of the payments, times the periods in a year "
+                "(Regulation Z, Appendix J), to three decimals"));
+            break;
+        default:
+            break;
+        }
+    }
     for (QAction* command : {ExportCsv, ExportPdf, Copy})
         command->setEnabled(comparison_.has_value());
     refinanceWith->blockSignals(true);
@@ -294,8 +336,8 @@ void CompareWindow::showBreakEven() {
                     c = decimalSeparator();
             balance = pelmora::parseMoney(text, decimalSeparator());
         }
-        breakEven_ = pelmora::computeBreakEven(
-            {offers_[0].inputs, offers_[chosen].inputs, offers_[chosen].upfrontFees, balance});
+        breakEven_ =
+            pelmora::computeBreakEven({offers_[0].inputs, offers_[chosen].inputs, balance});
         const pelmora::BreakEven& b = *breakEven_;
         breakEvenText->setText(
             QStringLiteral("Saving per payment %1 \u2022 break-even %2 \u2022 lifetime saving %3")

@@ -18,7 +18,6 @@
 #include <QDateEdit>
 #include <QItemSelectionModel>
 #include <QLineEdit>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <QTabBar>
 #include <QTableView>
@@ -91,10 +90,11 @@ ReportFigures ScheduleWindow::reportFigures() const {
             inputLines(), reportLines(totalLines())};
 }
 
-// Paints the report with its progress shown (the seam's box appears only when painting
-// takes a while) and Cancel heard between pages. Returns false when the user cancelled;
-// throws when the device takes no painter or the range starts after the last page.
-bool ScheduleWindow::writeReport(QPagedPaintDevice& device, int fromPage, int toPage) {
+// Makes the report through `make` (painted on a printer or written as a PDF) with its
+// progress shown (the seam's box appears only when that takes a while) and Cancel heard
+// between pages. Returns false when the user cancelled; throws when the device takes no
+// painter or the range starts after the last page.
+bool ScheduleWindow::writeReport(const ReportMaker& make, int fromPage, int toPage) {
     const std::unique_ptr<QChart> balance(makeBalanceChart(inputs_, *schedule_));
     const std::unique_ptr<QChart> years(makeYearChart(*schedule_));
     // Paper is white whatever the window's palette.
@@ -106,15 +106,13 @@ bool ScheduleWindow::writeReport(QPagedPaintDevice& device, int fromPage, int to
     years->setTitle(QStringLiteral("Paid per year"));
     bool cancelled = false;
     std::unique_ptr<ProgressTask> task;
-    const int pages = paintScheduleReport(
-        device, reportFigures(), {balance.get(), years.get()}, shownTable(), fromPage, toPage,
-        [&](int done, int total) {
-            if (!task)
-                task = std::make_unique<ProgressTask>(
-                    this, QStringLiteral("Writing the schedule's %1 pages…").arg(total), total);
-            cancelled = !task->advance(done);
-            return !cancelled;
-        });
+    const int pages = make({balance.get(), years.get()}, [&](int done, int total) {
+        if (!task)
+            task = std::make_unique<ProgressTask>(
+                this, QStringLiteral("Writing the schedule's %1 pages…").arg(total), total);
+        cancelled = !task->advance(done);
+        return !cancelled;
+    });
     if (pages > 0 && fromPage > pages)
         refuseRange(fromPage, toPage > 0 ? toPage : fromPage, pages);
     if (pages == 0)
@@ -127,15 +125,16 @@ bool ScheduleWindow::writeReport(QPagedPaintDevice& device, int fromPage, int to
 void ScheduleWindow::writeReportPdf(const QString& path, const QPageSize& paper, int fromPage,
                                     int toPage) {
     SafeFile file(path);
-    {
-        QPdfWriter writer(&file);
-        writer.setTitle(reportFigures().title);
-        writer.setCreator(QStringLiteral("Pelmora"));
-        writer.setPageLayout(scheduleReportLayout(paper));
-        if (!writeReport(writer, fromPage, toPage)) {
-            file.cancel();
-            return;
-        }
+    const bool written = writeReport(
+        [&](const std::vector<QChart*>& charts, const ReportProgress& onPage) {
+            return writeScheduleReportPdf(file, scheduleReportLayout(paper),
+                                          QStringLiteral("Pelmora"), reportFigures(), charts,
+                                          shownTable(), fromPage, toPage, onPage);
+        },
+        fromPage, toPage);
+    if (!written) {
+        file.cancel();
+        return;
     }
     file.commit();
 }
@@ -193,7 +192,13 @@ void ScheduleWindow::print() {
         printer.setFullPage(false);
         printer.setPageMargins(scheduleReportLayout(printer.pageLayout().pageSize()).margins(),
                                QPageLayout::Millimeter);
-        if (!writeReport(printer, fromPage, toPage)) {
+        const bool printed = writeReport(
+            [&](const std::vector<QChart*>& charts, const ReportProgress& onPage) {
+                return paintScheduleReport(printer, reportFigures(), charts, shownTable(), fromPage,
+                                           toPage, onPage);
+            },
+            fromPage, toPage);
+        if (!printed) {
             printer.abort();
             return;
         }

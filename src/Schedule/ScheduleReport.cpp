@@ -1,6 +1,8 @@
 #include "Schedule/ScheduleReport.h"
 
+#include "Schedule/PdfTextPages.h"
 #include "Schedule/ScheduleCharts.h"
+#include "Schedule/ScheduleReportPages.h"
 #include "Schedule/ScheduleTable.h"
 
 #include <QChart>
@@ -16,29 +18,16 @@
 #include <algorithm>
 #include <cmath>
 
+namespace schedule_report {
 namespace {
 
-// The painter works in points (1/72 inch) whatever the device's resolution, and the
-// fonts are sized in pixels of that scaled painter, so a size of 9 reads as 9 points on
-// a PDF writer's 1200 dpi and on a printer's 600 alike.
-QFont reportFont(int points, bool bold = false) {
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(points);
-    font.setBold(bold);
-    return font;
+void noteCodes(TableLayout& layout, const QString& text) {
+    for (QChar ch : text) {
+        const unsigned char code = PdfTextPages::code(ch.unicode());
+        layout.encoded = layout.encoded && code != 0;
+        layout.codes.set(code);
+    }
 }
-
-constexpr double kGap = 6;         // between blocks, points
-constexpr double kCellPadding = 5; // inside a table cell, points
-
-struct TableLayout {
-    QFont font = reportFont(8);
-    QFont headerFont = reportFont(8, true);
-    std::vector<double> widths; // per column, points, adding up to the page width
-    double rowHeight = 0;
-    int rowsPerPage = 1;
-};
 
 // Column widths from the longest text of each column (by character count, then measured:
 // a long schedule has tens of thousands of rows), spread to the page's width.
@@ -55,11 +44,14 @@ TableLayout layoutTable(const ScheduleTable& table, double width, double height,
     for (int row = 0; row < rows; ++row)
         for (int column = 0; column < titles.size(); ++column) {
             const QString text = table.cellText(row, column);
+            noteCodes(layout, text);
             if (text.size() > longest[column]) {
                 longest[column] = static_cast<int>(text.size());
                 longestText[column] = text;
             }
         }
+    for (const QString& title : titles)
+        noteCodes(layout, title);
     double needed = 0;
     for (int column = 0; column < titles.size(); ++column) {
         const double w = std::max(metrics.horizontalAdvance(longestText[column]),
@@ -221,76 +213,74 @@ void drawChart(QPainter& painter, QChart* chart, const QRectF& target) {
     scene.removeItem(chart);
 }
 
-} // namespace
-
-QPageLayout scheduleReportLayout(const QPageSize& paper) {
-    return QPageLayout(paper, QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
-                       QPageLayout::Millimeter);
+// Page 1: title, inputs, totals, charts.
+void paintFirstPage(QPainter& painter, const ReportPages& report, const ReportFigures& figures,
+                    const std::vector<QChart*>& charts) {
+    painter.setFont(reportFont(16, true));
+    const double titleHeight = QFontMetricsF(painter.font()).height();
+    painter.drawText(QRectF(0, 0, report.width, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                     figures.title);
+    double y = titleHeight + 2 * kGap;
+    y = drawLines(painter, y, report.width, QStringLiteral("Inputs"), figures.inputs);
+    y = drawLines(painter, y, report.width, QStringLiteral("Totals"), figures.totals);
+    if (!charts.empty()) {
+        const double room = report.height - report.footerHeight - y;
+        const double each = room / static_cast<double>(charts.size());
+        for (QChart* chart : charts) {
+            if (each > 40)
+                drawChart(painter, chart, QRectF(0, y, report.width, each - kGap));
+            y += each;
+        }
+    }
 }
 
-int paintScheduleReport(QPagedPaintDevice& device, const ReportFigures& figures,
-                        const std::vector<QChart*>& charts, const ScheduleTable& table,
-                        int fromPage, int toPage, const ReportProgress& onPage) {
+} // namespace
+
+ReportPages layoutReport(const QPageLayout& pageLayout, const ScheduleTable& table) {
+    ReportPages report;
     // The page's printable area in points, known before the painter begins, so that a
     // range outside the report starts no job at all.
-    const QRectF area = device.pageLayout().paintRect(QPageLayout::Point);
-    const double width = area.width();
-    const double height = area.height();
+    const QRectF area = pageLayout.paintRect(QPageLayout::Point);
+    report.width = area.width();
+    report.height = area.height();
+    report.footerHeight = QFontMetricsF(report.footerFont).height() + kGap;
+    report.layout = layoutTable(table, report.width, report.height, report.footerHeight);
+    report.rows = table.rowCount();
+    const int tablePages =
+        (report.rows + report.layout.rowsPerPage - 1) / report.layout.rowsPerPage;
+    report.pages = 1 + tablePages;
+    return report;
+}
 
-    const QFont footerFont = reportFont(8);
-    const double footerHeight = QFontMetricsF(footerFont).height() + kGap;
-    const TableLayout layout = layoutTable(table, width, height, footerHeight);
-    const int rows = table.rowCount();
-    const int tablePages = (rows + layout.rowsPerPage - 1) / layout.rowsPerPage;
-    const int pages = 1 + tablePages;
-    const int first = std::max(fromPage, 1);
-    const int last = toPage > 0 ? std::min(toPage, pages) : pages;
-    if (first > last)
-        return pages;
+QRectF footerRect(const ReportPages& report) {
+    return QRectF(0, report.height - report.footerHeight + kGap, report.width,
+                  report.footerHeight - kGap);
+}
 
+QString footerText(int page, int pages) {
+    return QStringLiteral("Page %1 of %2").arg(page).arg(pages);
+}
+
+int paintPages(QPagedPaintDevice& device, const ReportPages& report, const ReportFigures& figures,
+               const std::vector<QChart*>& charts, const ScheduleTable& table, int first, int last,
+               const ReportProgress& onPage) {
     QPainter painter;
     if (!painter.begin(&device))
         return 0;
     const double scale = device.logicalDpiX() / 72.0;
     painter.scale(scale, device.logicalDpiY() / 72.0);
 
-    auto footer = [&](int page) {
-        painter.setFont(footerFont);
-        painter.drawText(QRectF(0, height - footerHeight + kGap, width, footerHeight - kGap),
-                         Qt::AlignHCenter | Qt::AlignVCenter,
-                         QStringLiteral("Page %1 of %2").arg(page).arg(pages));
-    };
-
-    // Page 1: title, inputs, totals, charts.
-    auto firstPage = [&] {
-        painter.setFont(reportFont(16, true));
-        const double titleHeight = QFontMetricsF(painter.font()).height();
-        painter.drawText(QRectF(0, 0, width, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                         figures.title);
-        double y = titleHeight + 2 * kGap;
-        y = drawLines(painter, y, width, QStringLiteral("Inputs"), figures.inputs);
-        y = drawLines(painter, y, width, QStringLiteral("Totals"), figures.totals);
-        if (!charts.empty()) {
-            const double room = height - footerHeight - y;
-            const double each = room / static_cast<double>(charts.size());
-            for (QChart* chart : charts) {
-                if (each > 40)
-                    drawChart(painter, chart, QRectF(0, y, width, each - kGap));
-                y += each;
-            }
-        }
-    };
-
     // The table, its header at the top of every page.
+    const TableLayout& layout = report.layout;
     const QStringList titles = table.columnTitles();
     RowGlyphs body(layout.font, layout);
     auto tablePage = [&](int page) {
         painter.setFont(layout.headerFont);
         drawRow(painter, layout, 0, table, titles);
-        painter.drawLine(QPointF(0, layout.rowHeight), QPointF(width, layout.rowHeight));
+        painter.drawLine(QPointF(0, layout.rowHeight), QPointF(report.width, layout.rowHeight));
         painter.setFont(layout.font);
         const int firstRow = page * layout.rowsPerPage;
-        const int lastRow = std::min(rows, firstRow + layout.rowsPerPage);
+        const int lastRow = std::min(report.rows, firstRow + layout.rowsPerPage);
         double rowY = layout.rowHeight;
         QStringList texts;
         for (int row = firstRow; row < lastRow; ++row, rowY += layout.rowHeight) {
@@ -308,11 +298,33 @@ int paintScheduleReport(QPagedPaintDevice& device, const ReportFigures& figures,
         if (page > first)
             device.newPage();
         if (page == 1)
-            firstPage();
+            paintFirstPage(painter, report, figures, charts);
         else
             tablePage(page - 2);
-        footer(page);
+        painter.setFont(report.footerFont);
+        painter.drawText(footerRect(report), Qt::AlignHCenter | Qt::AlignVCenter,
+                         footerText(page, report.pages));
     }
     painter.end();
-    return pages;
+    return report.pages;
+}
+
+} // namespace schedule_report
+
+using namespace schedule_report;
+
+QPageLayout scheduleReportLayout(const QPageSize& paper) {
+    return QPageLayout(paper, QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
+                       QPageLayout::Millimeter);
+}
+
+int paintScheduleReport(QPagedPaintDevice& device, const ReportFigures& figures,
+                        const std::vector<QChart*>& charts, const ScheduleTable& table,
+                        int fromPage, int toPage, const ReportProgress& onPage) {
+    const ReportPages report = layoutReport(device.pageLayout(), table);
+    const int first = std::max(fromPage, 1);
+    const int last = toPage > 0 ? std::min(toPage, report.pages) : report.pages;
+    if (first > last)
+        return report.pages;
+    return paintPages(device, report, figures, charts, table, first, last, onPage);
 }

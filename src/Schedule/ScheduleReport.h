@@ -9,6 +9,7 @@
 #include <vector>
 
 class QChart;
+class QIODevice;
 class QPagedPaintDevice;
 class ScheduleTable;
 
@@ -42,3 +43,15 @@ using ReportProgress = std::function<bool(int done, int total)>;
 int paintScheduleReport(QPagedPaintDevice& device, const ReportFigures& figures,
                         const std::vector<QChart*>& charts, const ScheduleTable& table,
                         int fromPage = 1, int toPage = 0, const ReportProgress& onPage = {});
+
+// The same report as a PDF document written to `out`, as paintScheduleReport paints it on a
+// QPdfWriter with this page layout, its title the figures' and its creator `creator`, only
+// much faster: page 1 is painted, the table's pages are written as text in the standard
+// Helvetica fonts. A table with a character those fonts' encoding lacks is painted
+// whole. Returns m as paintScheduleReport does; `onPage` is told before each page and
+// stops the document when it returns false, leaving `out` incomplete. A failed write to
+// `out` stops the document too: the device keeps the reason.
+int writeScheduleReportPdf(QIODevice& out, const QPageLayout& pageLayout, const QString& creator,
+                           const ReportFigures& figures, const std::vector<QChart*>& charts,
+                           const ScheduleTable& table, int fromPage = 1, int toPage = 0,
+                           const ReportProgress& onPage = {});

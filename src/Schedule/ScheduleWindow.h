@@ -155,7 +155,11 @@ private:
     ReportFigures::Lines inputLines() const;
     ReportFigures::Lines furtherInputLines() const; // those given on the further pages
     TotalLines totalLines() const;
-    bool writeReport(class QPagedPaintDevice& device, int fromPage = 1, int toPage = 0);
+    // Paints or writes the report: given the charts and the progress, returns the page
+    // count as paintScheduleReport does.
+    using ReportMaker =
+        std::function<int(const std::vector<QChart*>& charts, const ReportProgress& onPage)>;
+    bool writeReport(const ReportMaker& make, int fromPage, int toPage);
     void writeReportPdf(const QString& path, const class QPageSize& paper, int fromPage = 1,
                         int toPage = 0);
 

@@ -88,7 +88,9 @@ void writeComparisonTable(std::ostream& out, const Comparison& comparison,
         for (std::size_t i = 1; i < offers.size(); ++i)
             cells.back().push_back(
                 withSeparator(comparisonDifferenceText(comparison, i, row), separator) +
-                (comparisonRowKind(row) == FigureKind::Date ? " days" : ""));
+                (!comparison.hasDifference(i, row)            ? ""
+                 : comparisonRowKind(row) == FigureKind::Date ? " days"
+                                                              : ""));
     }
     std::vector<std::size_t> width(cells.front().size());
     for (const auto& line : cells)
@@ -139,7 +141,7 @@ ScheduleInputs scheduleInputsOf(const LoanInputs& inputs) {
 }
 
 Offer offerOf(const std::string& name, const LoanInputs& inputs) {
-    return Offer{name, scheduleInputsOf(inputs), upfrontFees(inputs)};
+    return Offer{name, scheduleInputsOf(inputs)};
 }
 
 LoanInputs withOptions(LoanInputs inputs,
@@ -151,7 +153,14 @@ LoanInputs withOptions(LoanInputs inputs,
         if (key == nullptr)
             throw CalcError(option + " does not go with --file");
         std::string text = value;
-        if (separator != '.')
+        // Only texts that hold amounts or rates: a name such as "30/360" or a date keeps
+        // its characters whatever the separator.
+        static constexpr std::string_view kNamesAndDates[] = {
+            "frek",          "loan_date",   "timing",       "after_rate_change",
+            "extra_effect",  "repayment",   "day_count",    "rounding",
+            "first_payment", "compounding", "interest_only"};
+        if (separator != '.' && std::find(std::begin(kNamesAndDates), std::end(kNamesAndDates),
+                                          key->key) == std::end(kNamesAndDates))
             std::replace(text.begin(), text.end(), separator, '.');
         const std::string name(key->key);
         if (key->form == LoanInputForm::Text) {
@@ -258,8 +267,7 @@ int runBreakEvenCommand(const std::string& oldFile, const std::string& newFile,
         const Offer newLoan = offerFromFile(LoanFile{newFileRead.name, {}, newInputs}, newFile);
         BreakEven result;
         try {
-            result = computeBreakEven(
-                RefinanceInputs{oldLoan.inputs, newLoan.inputs, newLoan.upfrontFees, {}});
+            result = computeBreakEven(RefinanceInputs{oldLoan.inputs, newLoan.inputs, {}});
         } catch (const CalcError& error) {
             throw FileProblem{newFile, error.what()};
         }
@@ -268,7 +276,7 @@ int runBreakEvenCommand(const std::string& oldFile, const std::string& newFile,
             const auto amount = [&](Money cents) {
                 return withSeparator(formatMoney(cents), separator);
             };
-            const std::vector<std::pair<std::string, std::string>> lines = {
+            std::vector<std::pair<std::string, std::string>> lines = {
                 {"Refinancing date", formatIsoDate(result.date)},
                 {"Old loan's balance", amount(result.oldBalance)},
                 {"Old payments left", std::to_string(result.oldPaymentsLeft)},
@@ -281,6 +289,8 @@ int runBreakEvenCommand(const std::string& oldFile, const std::string& newFile,
                                            : std::string("never")},
                 {"Lifetime saving", amount(result.lifetimeSaving)},
             };
+            if (result.oldFeesLeft != 0)
+                lines.insert(lines.begin() + 4, {"Old fees left", amount(result.oldFeesLeft)});
             for (const auto& [caption, value] : lines)
                 out << caption << std::string(20 - caption.size(), ' ') << value << '\n';
             break;

@@ -20,7 +20,7 @@ namespace pelmora::cli {
 // (a ScheduleError naming the input) for inputs that make no schedule.
 ScheduleInputs scheduleInputsOf(const LoanInputs& inputs);
 
-// An offer from a loan's inputs: its schedule's inputs and its upfront fees.
+// An offer from a loan's inputs, named.
 Offer offerOf(const std::string& name, const LoanInputs& inputs);
 
 // The file's inputs with the options given beside it on top: a text option replaces the

@@ -157,22 +157,28 @@ key is left out with a notice on standard error.
                            options given beside it replace the file's inputs (a
                            repeatable option such as --lump replaces the file's list)
   --compare FILE FILE...   two to four loans side by side: regular payment, number of
-                           payments, payoff date, total interest, total paid, fees and
-                           total cost of credit (interest and fees), the lowest of each
+                           payments, payoff date, total interest, total paid, fees paid,
+                           total cost of credit, APR (EU) to two decimals and APR (US)
+                           to three, each as --schedule gives it for the file (cost and
+                           APRs of the contract, extras left out), the lowest of each
                            row marked *, and each offer's difference from the first
-                           (the payoff date's in days). --format csv: one row a
-                           figure; --format json: {"offers": [{"name", "file",
-                           "totals"}]} with the totals object of --schedule --format json
+                           (the payoff date's in days, the APRs' in points).
+                           --format csv: one row a figure; --format json: {"offers":
+                           [{"name", "file", "totals"}]} with the totals object of
+                           --schedule --format json
   --break-even OLD NEW     refinancing the loan in OLD by the offer in NEW: the new
                            loan starts on its loan date and borrows what OLD still owes
                            then (the loan amount in NEW is not used); its fees are the
-                           fees of NEW. Prints the saving per payment (old regular
-                           payment less new), the break-even payment (the first payment
-                           after which the new loan's interest so far plus its fees is
-                           below the old loan's interest over as many payments from that
-                           date; "never" when there is none) and the lifetime saving (the
-                           old loan's interest left less the new loan's interest and fees;
-                           negative: a loss). The two loans need the same frequency.
+                           upfront and financed fees of NEW on its date and its periodic
+                           fee with each payment (OLD's periodic fees count on its
+                           side). Prints the saving per payment (old regular payment
+                           less new), the break-even payment (the first payment after
+                           which the new loan's interest so far plus its fees is below
+                           the old loan's interest and fees over as many payments from
+                           that date; "never" when there is none) and the lifetime
+                           saving (the old loan's interest and fees left less the new
+                           loan's interest and fees; negative: a loss). The two loans
+                           need the same frequency.
                            --format json: {"saving_per_payment": "176.94",
                            "break_even_payment": 13 or null, "lifetime_saving": "50081.38"}
 JSON Lines op "compare": {"op": "compare", "offers": [INPUTS, INPUTS, ...]} with two to

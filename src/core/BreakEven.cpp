@@ -7,11 +7,13 @@ namespace pelmora {
 
 namespace {
 
-// The old loan's interest of each payment after `date`, and its balance on that date.
+// The old loan's interest and periodic fee of each payment after `date`, and its balance
+// on that date.
 struct OldLoanLeft {
     Money regularPayment = 0;
     Money balance = 0;
     std::vector<Money> interest;
+    std::vector<Money> fees;
 };
 
 OldLoanLeft oldLoanLeft(const RefinanceInputs& in, std::chrono::year_month_day date) {
@@ -19,29 +21,60 @@ OldLoanLeft oldLoanLeft(const RefinanceInputs& in, std::chrono::year_month_day d
     OldLoanLeft left;
     left.regularPayment = old.totals.regularPayment;
     left.balance = in.oldLoan.loan;
+    int made = 0;
     for (const ScheduleRow& row : old.rows) {
-        if (row.date <= date)
+        if (row.date <= date) {
             left.balance = row.balance;
-        else
+            made = row.number;
+        } else {
             left.interest.push_back(row.interest);
+            left.fees.push_back(row.fee);
+        }
     }
     if (!in.typedBalance)
         return left;
-    // The balance the borrower gives, repaid by the old loan's regular payment at its
-    // rate over the payments it has left (a balloon if that payment falls short).
+    // The balance the borrower gives, repaid by the old loan's regular payment at the rate
+    // in force over the payments it has left (a balloon if that payment falls short), its
+    // later rate changes renumbered from the date; what happened at its start (fees, an
+    // odd first period, interest-only payments) is behind it.
     ScheduleInputs rest = in.oldLoan;
     rest.loan = *in.typedBalance;
     rest.payments = std::max<int>(1, static_cast<int>(left.interest.size()));
-    rest.payment = old.totals.regularPayment;
+    rest.payment = rest.repayment == Repayment::Level
+                       ? std::optional<Money>(old.totals.regularPayment)
+                       : std::nullopt;
     rest.loanDate = date;
     rest.timing = PaymentTiming::End;
     rest.extra = RecurringExtra{};
     rest.lumps.clear();
+    rest.fees.clear();
+    rest.financedFee = 0;
+    rest.firstPayment.reset();
+    rest.interestOnly = 0;
+    rest.rateChanges.clear();
+    if (made < static_cast<int>(old.rows.size())) {
+        rest.annualRate = old.rows[static_cast<std::size_t>(made)].rate;
+        for (const int from : old.rateChangePayments)
+            if (from > made + 1 && from - made <= rest.payments)
+                rest.rateChanges.push_back(
+                    {from - made, std::nullopt, old.rows[static_cast<std::size_t>(from - 1)].rate});
+    }
     left.balance = *in.typedBalance;
     left.interest.clear();
-    for (const ScheduleRow& row : computeSchedule(rest).rows)
+    left.fees.clear();
+    for (const ScheduleRow& row : computeSchedule(rest).rows) {
         left.interest.push_back(row.interest);
+        left.fees.push_back(row.fee);
+    }
     return left;
+}
+
+Money upfrontTotal(const ScheduleInputs& in) {
+    Money total = 0;
+    for (const Money fee : in.fees)
+        if (__builtin_add_overflow(total, fee, &total))
+            throw CalcError("The new loan's fees add up to more than the cents can hold");
+    return total;
 }
 
 } // namespace
@@ -67,21 +100,30 @@ BreakEven computeBreakEven(const RefinanceInputs& in) {
 
     result.oldBalance = old.balance;
     result.oldPaymentsLeft = static_cast<int>(old.interest.size());
-    result.newFees = in.newFees;
+    result.newFees = next.totals.feesPaid;
     result.newInterest = next.totals.totalInterest;
     result.savingPerPayment = old.regularPayment - next.totals.regularPayment;
 
+    // The sums below are of the schedules' own amounts, whose totals the schedules keep
+    // within Money.
+    const Money feesOnTheDate = upfrontTotal(fresh) + fresh.financedFee;
     const std::size_t longest = std::max(old.interest.size(), next.rows.size());
-    Money oldSoFar = 0;
+    Money oldInterest = 0, oldFees = 0, newPeriodicFees = 0;
     for (std::size_t k = 0; k < longest; ++k) {
-        if (k < old.interest.size())
-            oldSoFar += old.interest[k];
-        const Money newSoFar = next.rows[std::min(k, next.rows.size() - 1)].interestSoFar;
-        if (!result.breakEvenPayment && newSoFar + in.newFees < oldSoFar)
+        if (k < old.interest.size()) {
+            oldInterest += old.interest[k];
+            oldFees += old.fees[k];
+        }
+        if (k < next.rows.size())
+            newPeriodicFees += next.rows[k].fee;
+        const Money newSoFar = next.rows[std::min(k, next.rows.size() - 1)].interestSoFar +
+                               feesOnTheDate + newPeriodicFees;
+        if (!result.breakEvenPayment && newSoFar < oldInterest + oldFees)
             result.breakEvenPayment = static_cast<int>(k + 1);
     }
-    result.oldInterestLeft = oldSoFar;
-    result.lifetimeSaving = oldSoFar - result.newInterest - in.newFees;
+    result.oldInterestLeft = oldInterest;
+    result.oldFeesLeft = oldFees;
+    result.lifetimeSaving = oldInterest + oldFees - result.newInterest - result.newFees;
     return result;
 }
 

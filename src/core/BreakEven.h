@@ -20,12 +20,17 @@ namespace pelmora {
 // (each loan's interest stops growing once it is paid off). It is a count of payments,
 // not fees divided by a saving per payment: a new loan's saving is largest at the start,
 // when its interest is charged on the largest balance, and a rule of three misses that.
+//
+// Each loan is taken with all its inputs (rate changes, day count, fees...). The new
+// loan's fees are its upfront and financed fees, counted on its date (the financed fee
+// is borrowed too, so its interest is in the new loan's interest), and its periodic fee
+// with each payment; a periodic fee of the old loan counts with each of its payments
+// left, beside its interest, since refinancing ends it as well.
 
 struct RefinanceInputs {
     ScheduleInputs oldLoan;
     // The new offer; its loan amount is replaced by the old loan's balance.
     ScheduleInputs newLoan;
-    Money newFees = 0; // paid upfront for the new loan
     // The old loan's balance on the new loan's date when known from elsewhere; the old
     // loan's remaining payments are then its regular payment at its rate on that balance.
     std::optional<Money> typedBalance;
@@ -35,12 +40,14 @@ struct BreakEven {
     std::chrono::year_month_day date; // the new loan's date
     Money oldBalance = 0;             // owed on the old loan on that date
     int oldPaymentsLeft = 0;
-    Money oldInterestLeft = 0; // the old loan's interest from the date on
-    Money newInterest = 0;     // the new loan's whole interest
-    Money newFees = 0;
+    Money oldInterestLeft = 0;           // the old loan's interest from the date on
+    Money oldFeesLeft = 0;               // its periodic fees from the date on
+    Money newInterest = 0;               // the new loan's whole interest
+    Money newFees = 0;                   // the new loan's fees: upfront, financed and periodic
     Money savingPerPayment = 0;          // old regular payment - new regular payment
     std::optional<int> breakEvenPayment; // none: it never breaks even
-    Money lifetimeSaving = 0;            // oldInterestLeft - newInterest - newFees; negative a loss
+    // oldInterestLeft + oldFeesLeft - newInterest - newFees; negative a loss
+    Money lifetimeSaving = 0;
     Schedule newSchedule;
 };
 

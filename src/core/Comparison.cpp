@@ -1,5 +1,6 @@
 #include "Comparison.h"
 
+#include "CreditCost.h"
 #include "ScheduleCsv.h"
 
 #include <algorithm>
@@ -25,6 +26,10 @@ const char* comparisonRowTitle(ComparisonRow row) {
         return "Fees";
     case ComparisonRow::TotalCostOfCredit:
         return "Total cost of credit";
+    case ComparisonRow::AprEu:
+        return "APR (EU)";
+    case ComparisonRow::AprUs:
+        return "APR (US)";
     }
     return "";
 }
@@ -35,8 +40,26 @@ FigureKind comparisonRowKind(ComparisonRow row) {
         return FigureKind::Count;
     case ComparisonRow::PayoffDate:
         return FigureKind::Date;
+    case ComparisonRow::AprEu:
+    case ComparisonRow::AprUs:
+        return FigureKind::Percent;
     default:
         return FigureKind::Money;
+    }
+}
+
+int comparisonRowDecimals(ComparisonRow row) {
+    return row == ComparisonRow::AprEu ? 2 : row == ComparisonRow::AprUs ? 3 : 0;
+}
+
+bool OfferFigures::has(ComparisonRow row) const {
+    switch (row) {
+    case ComparisonRow::AprEu:
+        return aprEu.has_value();
+    case ComparisonRow::AprUs:
+        return aprUs.has_value();
+    default:
+        return true;
     }
 }
 
@@ -56,30 +79,62 @@ long long OfferFigures::value(ComparisonRow row) const {
         return fees;
     case ComparisonRow::TotalCostOfCredit:
         return totalCostOfCredit;
+    case ComparisonRow::AprEu:
+        return aprEu.value_or(0);
+    case ComparisonRow::AprUs:
+        return aprUs.value_or(0);
     }
     return 0;
+}
+
+bool Comparison::hasDifference(std::size_t offer, ComparisonRow row) const {
+    return offers.at(offer).has(row) && offers.front().has(row);
 }
 
 long long Comparison::differenceFromFirst(std::size_t offer, ComparisonRow row) const {
     return offers.at(offer).value(row) - offers.front().value(row);
 }
 
+namespace {
+
+// A rate as shown with `decimals` decimals, in units of the last one: the shown text's
+// digits, so that the best and the differences are those of the figures a person reads.
+std::optional<long long> shownUnits(const AprResult& apr, int decimals) {
+    if (!apr.rate)
+        return std::nullopt;
+    std::string text = percentText(*apr.rate, decimals);
+    text.erase(std::remove(text.begin(), text.end(), '.'), text.end());
+    return std::stoll(text);
+}
+
+} // namespace
+
 OfferFigures offerFigures(const Offer& offer, const Schedule& schedule) {
     const ScheduleTotals& totals = schedule.totals;
+    const CreditCost cost = creditCost(offer.inputs, schedule);
     OfferFigures figures;
     figures.regularPayment = totals.regularPayment;
     figures.payments = totals.paymentsMade;
     figures.payoffDate = totals.payoffDate;
     figures.totalInterest = totals.totalInterest;
     figures.totalPaid = totals.totalPaid;
-    figures.fees = offer.upfrontFees;
-    figures.totalCostOfCredit = totals.totalInterest + offer.upfrontFees;
-    // The upfront fees are a cost from the loan date on; each payment then adds its
-    // interest, the only part of it that does not repay principal.
+    figures.fees = totals.feesPaid;
+    figures.totalCostOfCredit = cost.totalCostOfCredit;
+    figures.aprEu = shownUnits(cost.aprEu, comparisonRowDecimals(ComparisonRow::AprEu));
+    figures.aprUs = shownUnits(cost.aprUs, comparisonRowDecimals(ComparisonRow::AprUs));
+    // The upfront and the financed fee are a cost from the loan date on (the financed fee
+    // is repaid with the principal, but it is not principal the borrower received); each
+    // payment then adds its interest and its periodic fee, the parts of it that do not
+    // repay principal. The last point is the total interest plus the fees paid.
+    const Money startingFees = offer.inputs.loan - cost.amountReceived + offer.inputs.financedFee;
     figures.course.reserve(schedule.rows.size() + 1);
-    figures.course.push_back({offer.inputs.loanDate, offer.inputs.loan, offer.upfrontFees});
-    for (const ScheduleRow& row : schedule.rows)
-        figures.course.push_back({row.date, row.balance, row.interestSoFar + offer.upfrontFees});
+    figures.course.push_back({offer.inputs.loanDate, offer.inputs.loan, startingFees});
+    Money periodicFees = 0;
+    for (const ScheduleRow& row : schedule.rows) {
+        periodicFees += row.fee;
+        figures.course.push_back(
+            {row.date, row.balance, startingFees + row.interestSoFar + periodicFees});
+    }
     return figures;
 }
 
@@ -93,33 +148,50 @@ Comparison compareOffers(std::span<const Offer> offers) {
         }
     }
     for (std::size_t r = 0; r < kComparisonRows.size(); ++r) {
+        const ComparisonRow row = kComparisonRows[r];
         long long lowest = std::numeric_limits<long long>::max();
         for (const OfferFigures& figures : comparison.offers)
-            lowest = std::min(lowest, figures.value(kComparisonRows[r]));
+            if (figures.has(row))
+                lowest = std::min(lowest, figures.value(row));
         for (const OfferFigures& figures : comparison.offers)
-            comparison.best[r].push_back(figures.value(kComparisonRows[r]) == lowest);
+            comparison.best[r].push_back(figures.has(row) && figures.value(row) == lowest);
     }
     return comparison;
 }
 
-std::string comparisonCellText(const OfferFigures& figures, ComparisonRow row) {
+std::string comparisonValueText(long long value, ComparisonRow row) {
     switch (comparisonRowKind(row)) {
     case FigureKind::Money:
-        return formatMoney(figures.value(row));
+        return formatMoney(value);
     case FigureKind::Count:
-        return std::to_string(figures.value(row));
     case FigureKind::Date:
-        return formatIsoDate(figures.payoffDate);
+        return std::to_string(value);
+    case FigureKind::Percent: {
+        const auto decimals = static_cast<std::size_t>(comparisonRowDecimals(row));
+        std::string digits = std::to_string(value < 0 ? -value : value);
+        if (digits.size() <= decimals)
+            digits.insert(0, decimals + 1 - digits.size(), '0');
+        digits.insert(digits.size() - decimals, ".");
+        return value < 0 ? "-" + digits : digits;
+    }
     }
     return {};
 }
 
+std::string comparisonCellText(const OfferFigures& figures, ComparisonRow row) {
+    if (!figures.has(row))
+        return {};
+    if (comparisonRowKind(row) == FigureKind::Date)
+        return formatIsoDate(figures.payoffDate);
+    return comparisonValueText(figures.value(row), row);
+}
+
 std::string comparisonDifferenceText(const Comparison& comparison, std::size_t offer,
                                      ComparisonRow row) {
+    if (!comparison.hasDifference(offer, row))
+        return {};
     const long long difference = comparison.differenceFromFirst(offer, row);
-    const std::string text = comparisonRowKind(row) == FigureKind::Money
-                                 ? formatMoney(difference)
-                                 : std::to_string(difference);
+    const std::string text = comparisonValueText(difference, row);
     return difference < 0 ? text : "+" + text;
 }
 

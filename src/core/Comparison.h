@@ -4,6 +4,7 @@
 
 #include <array>
 #include <chrono>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -17,29 +18,37 @@ namespace pelmora {
 
 struct Offer {
     std::string name;
-    ScheduleInputs inputs;
-    Money upfrontFees = 0; // paid on the loan date, beside the schedule
+    ScheduleInputs inputs; // its fees among them
 };
 
+// The rows, each a figure of the schedule's totals (the key of --schedule's JSON totals
+// after it).
 enum class ComparisonRow {
-    RegularPayment,
-    Payments, // the payments made
-    PayoffDate,
-    TotalInterest,
-    TotalPaid, // payments and extras, as the schedule's totals give it
-    Fees,
-    TotalCostOfCredit, // total interest and fees: all that is paid beyond the loan
+    RegularPayment, // regular_payment
+    Payments,       // payments_made
+    PayoffDate,     // payoff_date
+    TotalInterest,  // total_interest
+    TotalPaid,      // total_paid: payments and extras
+    Fees,           // fees_paid: upfront, financed and periodic
+    // total_cost_of_credit: what the contract costs beyond the amount received, extras
+    // left out, as the law defines it for the APRs
+    TotalCostOfCredit,
+    AprEu, // apr_eu, to two decimals
+    AprUs, // apr_us, to three decimals
 };
 
-inline constexpr std::array<ComparisonRow, 7> kComparisonRows{
-    ComparisonRow::RegularPayment,   ComparisonRow::Payments,  ComparisonRow::PayoffDate,
-    ComparisonRow::TotalInterest,    ComparisonRow::TotalPaid, ComparisonRow::Fees,
-    ComparisonRow::TotalCostOfCredit};
+inline constexpr std::array<ComparisonRow, 9> kComparisonRows{
+    ComparisonRow::RegularPayment,    ComparisonRow::Payments,  ComparisonRow::PayoffDate,
+    ComparisonRow::TotalInterest,     ComparisonRow::TotalPaid, ComparisonRow::Fees,
+    ComparisonRow::TotalCostOfCredit, ComparisonRow::AprEu,     ComparisonRow::AprUs};
 
-enum class FigureKind { Money, Count, Date };
+// Percent: a rate in units of its last shown decimal (518 for 5.18 % with two decimals).
+enum class FigureKind { Money, Count, Date, Percent };
 
 const char* comparisonRowTitle(ComparisonRow row);
 FigureKind comparisonRowKind(ComparisonRow row);
+// The decimals a Percent row is shown with; 0 for the other rows.
+int comparisonRowDecimals(ComparisonRow row);
 
 // One point of an offer's course: after the payment of that date (the first point is
 // the loan date, before any payment).
@@ -57,18 +66,29 @@ struct OfferFigures {
     Money totalPaid = 0;
     Money fees = 0;
     Money totalCostOfCredit = 0;
+    // The APRs as shown, in hundredths (EU) and thousandths (US) of a percent; none where
+    // the credit has no rate (fees that take the whole loan).
+    std::optional<long long> aprEu;
+    std::optional<long long> aprUs;
     std::vector<OfferPoint> course;
 
-    // The figure of a row as one integer: cents, a count, or days since 1970-01-01.
+    // Whether the row has a figure: every row but an APR without a rate.
+    bool has(ComparisonRow row) const;
+    // The figure of a row as one integer: cents, a count, days since 1970-01-01, or the
+    // rate in units of its last decimal; 0 where there is none.
     long long value(ComparisonRow row) const;
 };
 
 struct Comparison {
     std::vector<OfferFigures> offers;
-    // best[row][offer]: the offer holds the lowest figure of the row (ties all marked).
+    // best[row][offer]: the offer holds the lowest figure of the row (ties all marked);
+    // an offer without a figure is never best.
     std::array<std::vector<bool>, kComparisonRows.size()> best;
 
-    // The offer's figure minus the first offer's (cents, payments, or days).
+    // Whether both the offer and the first have a figure in the row.
+    bool hasDifference(std::size_t offer, ComparisonRow row) const;
+    // The offer's figure minus the first offer's (cents, payments, days, or units of the
+    // rate's last decimal).
     long long differenceFromFirst(std::size_t offer, ComparisonRow row) const;
 };
 
@@ -81,9 +101,13 @@ Comparison compareOffers(std::span<const Offer> offers);
 // The figures of one offer from a schedule already computed for its inputs.
 OfferFigures offerFigures(const Offer& offer, const Schedule& schedule);
 
-// A row's figure in the fixed machine form: "1234.56", "360", "2057-01-31".
+// A row's figure in the fixed machine form: "1234.56", "360", "2057-01-31", "5.18" (a
+// rate in percent); "" where there is none.
 std::string comparisonCellText(const OfferFigures& figures, ComparisonRow row);
-// A difference in the same form with its sign: "+12.34", "-3", "+0.00", "+365" (days).
+// The same of a value of the row's kind (a figure or a difference), without a sign.
+std::string comparisonValueText(long long value, ComparisonRow row);
+// A difference in the same form with its sign: "+12.34", "-3", "+0.00", "+365" (days),
+// "-0.125" (percentage points); "" where either figure is missing.
 std::string comparisonDifferenceText(const Comparison& comparison, std::size_t offer,
                                      ComparisonRow row);
 

@@ -176,11 +176,12 @@ std::string checkAfterRateChange(std::string_view text) {
                : quotedText(text) + " is not payment or term";
 }
 
-// Digits only, like the op's whole number; the frequencies are the engine's list.
+// Digits only, like the op's whole number; the frequencies are the engine's list, and 0
+// is the engine's default (the payment frequency) as an empty text is.
 std::string checkCompounding(std::string_view text) {
-    if (text.empty())
+    if (text.empty() || text == "0")
         return {};
-    if (std::string problem = countProblem(text, 365, "The compounding"); !problem.empty())
+    if (std::string problem = checkCount(text); !problem.empty())
         return problem;
     const int perYear = std::stoi(std::string(text));
     if (std::find(std::begin(kCompoundingFrequencies), std::end(kCompoundingFrequencies),

@@ -3,6 +3,7 @@
 #include "Compare/CompareWindow.h"
 #include "Compare/OfferColumn.h"
 #include "Shared/FileDialogs.h"
+#include "core/CreditCost.h"
 #include "support/DialogRecorder.h"
 
 #include <QApplication>
@@ -88,9 +89,27 @@ private slots:
                      groupedMoney(own.totals.regularPayment));
             QCOMPARE(window.table->item(3, i)->text().remove(QStringLiteral(" \u2605")),
                      groupedMoney(own.totals.totalInterest));
+            QCOMPARE(window.table->item(5, i)->text().remove(QStringLiteral(" \u2605")),
+                     groupedMoney(own.totals.feesPaid));
+            const pelmora::CreditCost cost = pelmora::creditCost(offers[i].inputs, own);
             QCOMPARE(window.table->item(6, i)->text().remove(QStringLiteral(" \u2605")),
-                     groupedMoney(own.totals.totalInterest + offers[i].upfrontFees));
+                     groupedMoney(cost.totalCostOfCredit));
+            QCOMPARE(window.table->item(7, i)->text().remove(QStringLiteral(" \u2605")),
+                     QString::fromStdString(pelmora::aprEuJsonText(*cost.aprEu.rate)) +
+                         QStringLiteral(" %"));
+            QCOMPARE(window.table->item(8, i)->text().remove(QStringLiteral(" \u2605")),
+                     QString::fromStdString(pelmora::aprUsText(*cost.aprUs.rate)) +
+                         QStringLiteral(" %"));
         }
+        // The APRs: Bank A has no fees, so its US figure is its nominal rate and its EU
+        // figure (1 + 0.065/12)^12 - 1; the best is the lowest, the difference in points.
+        QCOMPARE(window.table->item(8, 0)->text(), QStringLiteral("6.500 %"));
+        QCOMPARE(window.table->item(7, 0)->text(), QStringLiteral("6.70 %"));
+        QCOMPARE(window.table->item(7, 3)->text(), QStringLiteral("-0.20 pts"));
+        // Bank C's fees cost less a year over its longer life than Bank B's rate does:
+        // 6.46 % against 6.50 % (pelmora-calc --compare of the same loans).
+        QVERIFY(window.table->item(7, 2)->text().endsWith(QStringLiteral(" \u2605")));
+        QVERIFY(!window.table->item(7, 1)->font().bold());
         QCOMPARE(offers[2].inputs.extra.amount, 10000);
         // 1,580.17 and 1,649.17: the level payments of schedule_reference.py.
         QCOMPARE(window.table->item(0, 0)->text(), QStringLiteral("1,580.17"));

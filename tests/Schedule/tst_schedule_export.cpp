@@ -285,12 +285,15 @@ private slots:
         QCOMPARE(progress->done, every);
         QCOMPARE(progress->open, 0);
 
-        progress->cancelAt = 3;
+        // Cancelled on page 1 (painted) and on page 4 (written after it).
         const QByteArray old = faulty::fileBytes(answers->path);
-        window->ExportPdf->trigger();
-        QCOMPARE(progress->done, (QList<int>{0, 1, 2, 3}));
-        QCOMPARE(progress->open, 0);
-        QCOMPARE(faulty::fileBytes(answers->path), old);
+        for (int cancelAt : {0, 3}) {
+            progress->cancelAt = cancelAt;
+            window->ExportPdf->trigger();
+            QCOMPARE(progress->done, every.mid(0, cancelAt + 1));
+            QCOMPARE(progress->open, 0);
+            QCOMPARE(faulty::fileBytes(answers->path), old);
+        }
         answers->path = files->filePath("cancelled.pdf");
         window->ExportPdf->trigger();
         answers->printPath = files->filePath("cancelled print.pdf");

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <sstream>
 
 namespace pelmora::cli::test {
 namespace {
@@ -146,6 +147,15 @@ TEST(LoanFileCli, EveryInputOfAFileIsTheOptionOfTheSameName) {
     ASSERT_EQ(expected.exitCode, 0) << expected.err;
     EXPECT_EQ(overridden.exitCode, 0) << overridden.err;
     EXPECT_TRUE(overridden.out == expected.out);
+
+    // A separator that a name holds changes only the numbers.
+    const RunResult slash = runCalc({"--schedule", "--file", file, "--day-count", "30/360",
+                                     "--compounding", "12", "--fee", "10", "--rate-change",
+                                     "100=3/5", "--decimal-separator", "/", "--format", "json"});
+    set("--day-count", "30/360");
+    set("--rate-change", "100=3.5");
+    EXPECT_EQ(slash.exitCode, 0) << slash.err;
+    EXPECT_TRUE(slash.out == runCalc(replaced).out);
 }
 
 // The comparison window reads a loan's inputs with the core's own reader; pelmora-calc
@@ -224,6 +234,41 @@ TEST(LoanFileCli, TheCoresReaderReadsAsTheOpDoes) {
         EXPECT_EQ(totals["total_cost_of_credit"], formatMoney(cost.totalCostOfCredit)) << label;
         EXPECT_EQ(totals["apr_eu"], json::parse(aprEuJsonText(*cost.aprEu.rate))) << label;
         EXPECT_EQ(totals["apr_us"], json::parse(aprUsText(*cost.aprUs.rate))) << label;
+    }
+}
+
+// Texts a window may hold that do not read: the core's reader words them as pelmora-calc
+// does the option of the same name.
+TEST(LoanFileCli, TheCoresReaderRefusesInTheWordsOfTheOptions) {
+    struct Case {
+        const char* option;
+        const char* text;
+        const char* key;
+        bool list;
+    };
+    const Case cases[] = {
+        {"--rate-change", "13=five", "rate_changes", true},
+        {"--rate-change", "2027-02-30=5", "rate_changes", true},
+        {"--first-payment", "2027-13-01", "first_payment", false},
+        {"--fee", "1O", "fees", true},
+        {"--financed-fee", "abc", "financed_fee", false},
+        {"--periodic-fee", "1.2.3", "periodic_fee", false},
+    };
+    for (const Case& c : cases) {
+        const RunResult typed =
+            runCalc({"--schedule", "--loan", "1000", "--periods", "24", "--rate", "5",
+                     "--loan-date", "2027-01-31", c.option, c.text});
+        EXPECT_EQ(typed.exitCode, 1) << c.option;
+        LoanInputs inputs = {
+            {"loan", "1000"}, {"per", "24"}, {"rat", "5"}, {"loan_date", "2027-01-31"}};
+        inputs[c.key] = c.list ? LoanInputValue(std::vector<std::string>{c.text})
+                               : LoanInputValue(std::string(c.text));
+        try {
+            loanScheduleInputs(inputs, {});
+            ADD_FAILURE() << c.key << " read";
+        } catch (const ScheduleError& error) {
+            EXPECT_EQ(typed.err, "pelmora-calc: " + std::string(error.what()) + "\n") << c.key;
+        }
     }
 }
 
@@ -327,6 +372,29 @@ TEST(LoanFileCli, CompareGivesEachOffersScheduleTotals) {
     EXPECT_EQ(lines(csv.out).at(0),
               "Figure,Bank A,Bank B,Bank C,Bank B - Bank A,Bank C - Bank A\r");
     EXPECT_EQ(lines(csv.out).at(6), "Fees,0.00,1500.00,0.00,+1500.00,+0.00\r");
+    // The cost rows are the schedule's own totals, each offer's from its own --schedule.
+    const std::vector<std::pair<std::size_t, const char*>> costRows = {
+        {6, "fees_paid"}, {7, "total_cost_of_credit"}, {8, "apr_eu"}, {9, "apr_us"}};
+    std::vector<json> own;
+    for (const std::string& file : files)
+        own.push_back(
+            json::parse(runCalc({"--schedule", "--file", file, "--format", "json"}).out)["totals"]);
+    for (const auto& [line, key] : costRows) {
+        std::vector<std::string> cells;
+        std::stringstream row(lines(csv.out).at(line));
+        for (std::string cell; std::getline(row, cell, ',');)
+            cells.push_back(cell);
+        ASSERT_EQ(cells.size(), 6u) << key;
+        for (std::size_t i = 0; i < 3; ++i) {
+            if (own[i][key].is_string())
+                EXPECT_EQ(cells[1 + i], own[i][key].get<std::string>()) << key << " " << i;
+            else
+                EXPECT_EQ(json::parse(cells[1 + i]), own[i][key]) << key << " " << i;
+        }
+    }
+    // Without fees the EU figure is (1 + r/12)^12 - 1: 6.70 for Bank A, 6.30 for Bank C
+    // (its extras are not part of the contract).
+    EXPECT_EQ(lines(csv.out).at(8), "APR (EU),6.70,6.50,6.30,-0.20,-0.40\r");
 
     // 1,580.17 and 1,649.17 are the level payments schedule_reference.py gives.
     const RunResult table = runCalc({"--compare", a, b, "--decimal-separator", ","});
@@ -342,6 +410,12 @@ TEST(LoanFileCli, BreakEvenByInterestSoFar) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "{\"saving_per_payment\":\"261.76\",\"break_even_payment\":12,"
                        "\"lifetime_saving\":\"74524.70\"}\n");
+    // Case "financed": 1,000 upfront and 3,000 financed, which bears interest.
+    const std::string financed = loanFile("financed", R"({"per": "300", "rat": "5.5",
+        "frek": "12", "loan_date": "2025-01-15", "fees": ["1000"], "financed_fee": "3000"})");
+    EXPECT_EQ(runCalc({"--break-even", oldLoan, financed, "--format", "json"}).out,
+              "{\"saving_per_payment\":\"243.34\",\"break_even_payment\":12,"
+              "\"lifetime_saving\":\"71997.05\"}\n");
     // Case "never": a lower rate over a longer term never makes up its fees.
     const std::string oldNever = loanFile("old-never", R"({"loan": "200000", "per": "360",
         "rat": "4", "loan_date": "2020-03-01"})");
@@ -375,6 +449,15 @@ TEST(LoanFileCli, CompareOpTakesInputObjects) {
     EXPECT_EQ(first["offers"][1]["name"], "Offer 2");
     EXPECT_EQ(first["offers"][0]["totals"]["regular_payment"], "86.07");
     EXPECT_EQ(first["offers"][1]["totals"]["total_interest"], "17.57");
+    // The fees reach the schedule: the borrower receives 990.00 and pays 17.57 interest
+    // and 10.00 fees; both APRs of each offer are there.
+    EXPECT_EQ(first["offers"][1]["totals"]["fees_paid"], "10.00");
+    EXPECT_EQ(first["offers"][1]["totals"]["amount_received"], "990.00");
+    EXPECT_EQ(first["offers"][1]["totals"]["total_cost_of_credit"], "27.57");
+    for (const json& offer : first["offers"]) {
+        EXPECT_TRUE(offer["totals"]["apr_eu"].is_number()) << offer;
+        EXPECT_TRUE(offer["totals"]["apr_us"].is_number()) << offer;
+    }
     EXPECT_EQ(json::parse(out[1])["error"],
               "The loan file's input \"per\" is out of range: '-3' is not a whole number");
     EXPECT_EQ(json::parse(out[2])["error"],

@@ -15,7 +15,7 @@ import datetime
 from schedule_reference import money, schedule
 
 
-def break_even(old, new, fees):
+def break_even(old, new, fees, financed=0):
     _, old_payment, old_rows = schedule(old)
     date = datetime.date.fromisoformat(new["date"])
     balance = old["loan"]
@@ -26,7 +26,9 @@ def break_even(old, new, fees):
             balance = after
         else:
             left.append(interest)
-    new = dict(new, loan=balance)
+    # A financed fee is borrowed with the balance and is a fee as well.
+    new = dict(new, loan=balance + financed)
+    fees += financed
     _, new_payment, new_rows = schedule(new)
     new_so_far = [row[7] for row in new_rows]
     found = None
@@ -49,11 +51,13 @@ CASES = [
      dict(rate="3.9", per_year=12, n=360, date="2025-03-01"), 600000),
     ("mid-period", dict(loan=15000000, rate="6.25", per_year=12, n=180, date="2021-06-30"),
      dict(rate="4.75", per_year=12, n=120, date="2024-08-10"), 250000),
+    ("financed", dict(loan=30000000, rate="7", per_year=12, n=360, date="2020-01-15"),
+     dict(rate="5.5", per_year=12, n=300, date="2025-01-15"), 100000, 300000),
 ]
 
 if __name__ == "__main__":
-    for name, old, new, fees in CASES:
-        r = break_even(old, new, fees)
+    for name, old, new, *fees in CASES:
+        r = break_even(old, new, *fees)
         print(f'{{"{name}", {money(r["balance"])}, {r["left"]}, {money(r["old_interest"])}, '
               f'{money(r["new_interest"])}, {money(r["saving"])}, {r["break_even"] or 0}, '
               f'{money(r["lifetime"])}}}')

@@ -24,6 +24,9 @@ const Case kCases[] = {
     {"worked", "282394.53", 300, "316374.92", "237850.22", "261.76", 12, "74524.70"},
     {"never", "180895.15", 300, "105554.48", "126267.31", "101.61", 0, "-26712.83"},
     {"mid-period", "129456.84", 143, "54460.98", "33422.12", "-71.20", 16, "18538.86"},
+    // The worked case with 1,000 upfront and 3,000 financed: the same fees in all, but the
+    // financed 3,000 bears interest.
+    {"financed", "282394.53", 300, "316374.92", "240377.87", "243.34", 12, "71997.05"},
 };
 
 ScheduleInputs loan(Money amount, const char* rate, int payments, const char* date) {
@@ -35,15 +38,24 @@ ScheduleInputs loan(Money amount, const char* rate, int payments, const char* da
     return in;
 }
 
+ScheduleInputs withFees(ScheduleInputs in, std::vector<Money> upfront, Money financed = 0) {
+    in.fees = std::move(upfront);
+    in.financedFee = financed;
+    return in;
+}
+
 RefinanceInputs refinance(const std::string& name) {
     if (name == "worked")
-        return {loan(30000000, "7", 360, "2020-01-15"), loan(0, "5.5", 300, "2025-01-15"), 400000,
-                std::nullopt};
+        return {loan(30000000, "7", 360, "2020-01-15"),
+                withFees(loan(0, "5.5", 300, "2025-01-15"), {350000, 50000}), std::nullopt};
+    if (name == "financed")
+        return {loan(30000000, "7", 360, "2020-01-15"),
+                withFees(loan(0, "5.5", 300, "2025-01-15"), {100000}, 300000), std::nullopt};
     if (name == "never")
-        return {loan(20000000, "4", 360, "2020-03-01"), loan(0, "3.9", 360, "2025-03-01"), 600000,
-                std::nullopt};
-    return {loan(15000000, "6.25", 180, "2021-06-30"), loan(0, "4.75", 120, "2024-08-10"), 250000,
-            std::nullopt};
+        return {loan(20000000, "4", 360, "2020-03-01"),
+                withFees(loan(0, "3.9", 360, "2025-03-01"), {600000}), std::nullopt};
+    return {loan(15000000, "6.25", 180, "2021-06-30"),
+            withFees(loan(0, "4.75", 120, "2024-08-10"), {250000}), std::nullopt};
 }
 
 TEST(BreakEven, MatchesTheIndependentComputation) {
@@ -57,9 +69,14 @@ TEST(BreakEven, MatchesTheIndependentComputation) {
         EXPECT_EQ(formatMoney(result.savingPerPayment), c.savingPerPayment);
         EXPECT_EQ(result.breakEvenPayment.value_or(0), c.breakEvenPayment);
         EXPECT_EQ(formatMoney(result.lifetimeSaving), c.lifetimeSaving);
+        const ScheduleInputs& offer = refinance(c.name).newLoan;
+        Money fees = offer.financedFee;
+        for (const Money fee : offer.fees)
+            fees += fee;
+        EXPECT_EQ(result.newFees, fees);
         EXPECT_EQ(result.newSchedule.rows.front().balance +
                       result.newSchedule.rows.front().principal,
-                  result.oldBalance);
+                  result.oldBalance + refinance(c.name).newLoan.financedFee);
     }
 }
 
@@ -70,6 +87,24 @@ TEST(BreakEven, IsNotFeesOverSavingPerPayment) {
     ASSERT_TRUE(result.breakEvenPayment);
     EXPECT_LT(*result.breakEvenPayment,
               (result.newFees + result.savingPerPayment - 1) / result.savingPerPayment);
+}
+
+TEST(BreakEven, APeriodicFeeOfBothLoansCancelsOut) {
+    // The worked case has 300 payments left on both sides: the same fee with each leaves
+    // the break-even and the lifetime saving as they were, and the fees are counted.
+    RefinanceInputs in = refinance("worked");
+    in.oldLoan.periodicFee = 1000;
+    in.newLoan.periodicFee = 1000;
+    const BreakEven both = computeBreakEven(in);
+    EXPECT_EQ(both.oldFeesLeft, 300 * 1000);
+    EXPECT_EQ(both.newFees, 400000 + 300 * 1000);
+    EXPECT_EQ(both.breakEvenPayment, std::optional<int>(12));
+    EXPECT_EQ(formatMoney(both.lifetimeSaving), "74524.70");
+    // Only the new loan's: 3,000 more over its life, and no earlier to break even.
+    in.oldLoan.periodicFee = 0;
+    const BreakEven onlyNew = computeBreakEven(in);
+    EXPECT_EQ(formatMoney(onlyNew.lifetimeSaving), "71524.70");
+    EXPECT_GE(onlyNew.breakEvenPayment.value_or(0), 12);
 }
 
 TEST(BreakEven, TypedBalanceReplacesTheScheduledOne) {
@@ -83,6 +118,21 @@ TEST(BreakEven, TypedBalanceReplacesTheScheduledOne) {
     EXPECT_EQ(lower.oldBalance, 20000000);
     EXPECT_EQ(lower.newSchedule.rows.front().principal + lower.newSchedule.rows.front().balance,
               20000000);
+}
+
+TEST(BreakEven, TypedBalanceKeepsTheOldLoansLaterRateChanges) {
+    // The old loan's rate rises from its payment 121 and again from a date; typed as the
+    // balance its schedule gives, the old loan's interest left is its schedule's own.
+    RefinanceInputs in = refinance("worked");
+    in.oldLoan.rateChanges = {{121, std::nullopt, parseDecimalRate("8")},
+                              {0, parseIsoDate("2035-02-01"), parseDecimalRate("8.5")}};
+    const BreakEven scheduled = computeBreakEven(in);
+    in.typedBalance = scheduled.oldBalance;
+    const BreakEven typed = computeBreakEven(in);
+    EXPECT_EQ(typed.oldPaymentsLeft, scheduled.oldPaymentsLeft);
+    EXPECT_EQ(formatMoney(typed.oldInterestLeft), formatMoney(scheduled.oldInterestLeft));
+    EXPECT_EQ(typed.breakEvenPayment, scheduled.breakEvenPayment);
+    EXPECT_GT(scheduled.oldInterestLeft, 31637492); // the rises cost more than the worked case
 }
 
 TEST(BreakEven, Refusals) {

@@ -253,6 +253,9 @@ TEST(LoanFile, RefusesWithItsReason) {
         {"compounding", withInput("compounding", "\"3\""),
          "The loan file's input \"compounding\" is out of range: There is no compounding of 3 "
          "times a year (1, 2, 4, 12, 24, 26, 52, 360 or 365)"},
+        {"compounding beyond the list", withInput("compounding", "\"400\""),
+         "The loan file's input \"compounding\" is out of range: There is no compounding of 400 "
+         "times a year (1, 2, 4, 12, 24, 26, 52, 360 or 365)"},
         {"compounding words", withInput("compounding", "\"monthly\""),
          "The loan file's input \"compounding\" is out of range: 'monthly' is not a whole "
          "number"},
