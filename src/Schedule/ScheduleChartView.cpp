@@ -12,6 +12,7 @@
 #include <QLineSeries>
 #include <QStackedBarSeries>
 #include <QToolTip>
+#include <QXYSeries>
 
 #include <algorithm>
 
@@ -19,6 +20,10 @@ namespace {
 
 QString dateText(std::chrono::year_month_day date) {
     return QString::fromStdString(pelmora::formatIsoDate(date));
+}
+
+QString rateText(const pelmora::DecimalRate& rate) {
+    return formatLocaleDecimal(pelmora::formatDecimalRate(rate)) + QStringLiteral(" %");
 }
 
 } // namespace
@@ -41,17 +46,25 @@ int ChartFigures::columnCount(const QModelIndex& parent) const {
     if (parent.isValid())
         return 0;
     const bool extras = schedule_ && schedule_->totals.hasExtras;
-    return kind_ == Balance ? (extras ? 3 : 2) : (extras ? 4 : 3);
+    if (kind_ == Years)
+        return extras ? 4 : 3;
+    return (extras ? 3 : 2) + (schedule_ && schedule_->rateVaries ? 1 : 0);
+}
+
+// The balance's columns: date, balance, without extras (with extras), rate (when it varies).
+int ChartFigures::balanceColumn(int column) const {
+    return column == 2 && !schedule_->totals.hasExtras ? 3 : column;
 }
 
 QVariant ChartFigures::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    static const char* const balance[] = {"Date", "Balance", "Without extras"};
+    static const char* const balance[] = {"Date", "Balance", "Without extras", "Rate"};
     static const char* const years[] = {"Year", "Interest", "Principal", "Extra"};
     if (section < 0 || section >= columnCount())
         return {};
-    return QString::fromLatin1(kind_ == Balance ? balance[section] : years[section]);
+    return QString::fromLatin1(
+        kind_ == Balance ? balance[schedule_ ? balanceColumn(section) : section] : years[section]);
 }
 
 QVariant ChartFigures::data(const QModelIndex& index, int role) const {
@@ -60,15 +73,17 @@ QVariant ChartFigures::data(const QModelIndex& index, int role) const {
     const auto row = static_cast<std::size_t>(index.row());
     if (kind_ == Balance) {
         const pelmora::ScheduleRow& r = schedule_->rows[row];
-        switch (index.column()) {
+        switch (balanceColumn(index.column())) {
         case 0:
             return dateText(r.date);
         case 1:
             return formatLocaleMoney(r.balance);
-        default: {
+        case 2: {
             const auto& without = schedule_->balancesWithoutExtras;
             return row < without.size() ? formatLocaleMoney(without[row]) : QString();
         }
+        default:
+            return rateText(r.rate);
         }
     }
     const pelmora::ScheduleYear& y = schedule_->years[row];
@@ -101,6 +116,9 @@ QString ChartFigures::summary() const {
                                 formatLocaleMoney(0), dateText(end));
         if (totals.hasExtras)
             text += QStringLiteral("; with extras paid off %1").arg(dateText(totals.payoffDate));
+        for (const int number : schedule_->rateChangePayments)
+            if (const QString change = changeAt(number - 1); !change.isEmpty())
+                text += QStringLiteral("; ") + change;
         return text;
     }
     const auto& years = schedule_->years;
@@ -113,6 +131,17 @@ QString ChartFigures::summary() const {
              formatLocaleMoney(totals.totalInterest),
              formatLocaleMoney(totals.totalPaid - totals.totalInterest),
              QString::number(most->year), formatLocaleMoney(most->interest));
+}
+
+QString ChartFigures::changeAt(int row) const {
+    if (kind_ != Balance || !schedule_ || row < 0 || row >= rowCount())
+        return {};
+    const auto& changes = schedule_->rateChangePayments;
+    if (std::find(changes.begin(), changes.end(), row + 1) == changes.end())
+        return {};
+    const pelmora::ScheduleRow& r = schedule_->rows[static_cast<std::size_t>(row)];
+    return QStringLiteral("rate %1 from payment %2 on %3")
+        .arg(rateText(r.rate), QString::number(r.number), dateText(r.date));
 }
 
 int ChartFigures::rowNear(double position) const {
@@ -161,8 +190,8 @@ void ScheduleChartView::setSchedule(std::shared_ptr<const pelmora::Schedule> sch
     restyle();
     connect(made, &QChart::plotAreaChanged, this, [this] { refit(); });
     for (QAbstractSeries* series : made->series()) {
-        if (auto* line = qobject_cast<QLineSeries*>(series))
-            connect(line, &QLineSeries::hovered, this, [this](const QPointF& point, bool state) {
+        if (auto* line = qobject_cast<QXYSeries*>(series))
+            connect(line, &QXYSeries::hovered, this, [this](const QPointF& point, bool state) {
                 if (state)
                     QToolTip::showText(QCursor::pos(), tipAt(point.x()), this);
                 else
@@ -193,6 +222,8 @@ QString ScheduleChartView::tipAt(double position) const {
                       : figures_.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString() +
                             QStringLiteral(": ") + value);
     }
+    if (const QString change = figures_.changeAt(row); !change.isEmpty())
+        lines << QStringLiteral("Rate change: ") + change;
     return lines.join(QLatin1Char('\n'));
 }
 

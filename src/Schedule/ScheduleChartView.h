@@ -8,8 +8,9 @@
 #include <memory>
 
 // The figures a chart draws, as a table: per payment the date and the balance (and the
-// balance without extras), or per year the amounts stacked in its bar. Screen readers
-// reach the chart's numbers through it; nothing is kept but the schedule.
+// balance without extras, and the rate in force where it varies), or per year the amounts stacked
+// in its bar. Screen readers reach the chart's numbers through it; nothing is kept but the
+// schedule.
 class ChartFigures : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -24,12 +25,18 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    // The chart in one sentence: "Balance from 250,000.00 on 2027-01-31 to 0.00 on ...".
+    // The chart in one sentence: "Balance from 250,000.00 on 2027-01-31 to 0.00 on ...",
+    // each rate change told at its end ("; rate 6.5 % from payment 61 on 2032-01-31").
     QString summary() const;
+    // The balance chart's words for its mark at this row ("rate 6.5 % from payment 61 on
+    // 2032-01-31"); "" where the rate does not change.
+    QString changeAt(int row) const;
     // The row whose figures are drawn nearest to a place on the time or year axis.
     int rowNear(double position) const;
 
 private:
+    int balanceColumn(int column) const;
+
     Kind kind_;
     std::shared_ptr<const pelmora::Schedule> schedule_;
     pelmora::ScheduleInputs inputs_;

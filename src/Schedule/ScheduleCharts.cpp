@@ -6,6 +6,7 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QLineSeries>
+#include <QScatterSeries>
 #include <QStackedBarSeries>
 
 #include <algorithm>
@@ -111,6 +112,19 @@ QChart* makeBalanceChart(const pelmora::ScheduleInputs& inputs, const pelmora::S
             }));
     }
     chart->addSeries(withExtras);
+    // A mark on the balance line at each payment from which a new rate charges interest.
+    if (!schedule.rateChangePayments.empty()) {
+        auto* changes = new QScatterSeries;
+        changes->setName(QStringLiteral("Rate change"));
+        changes->setMarkerShape(QScatterSeries::MarkerShapeTriangle);
+        changes->setMarkerSize(11);
+        for (const int number : schedule.rateChangePayments)
+            if (number >= 1 && number <= static_cast<int>(rows.size())) {
+                const pelmora::ScheduleRow& row = rows[static_cast<std::size_t>(number - 1)];
+                changes->append(chartPosition(row.date), chartPosition(row.balance));
+            }
+        chart->addSeries(changes);
+    }
 
     const auto last = rows.empty() ? inputs.loanDate : schedule.totals.payoffDate;
     const auto lastWithout =

@@ -14,7 +14,8 @@ class QChart;
 // again whenever that room changes.
 
 // The balance owed over time, from the loan date to the payoff, and with extras the
-// balance the same loan would have without them.
+// balance the same loan would have without them; a mark (the series "Rate change") on the
+// balance at each payment from which a new rate applies.
 QChart* makeBalanceChart(const pelmora::ScheduleInputs& inputs, const pelmora::Schedule& schedule);
 
 // Per calendar year, the interest, the principal and the extra paid, stacked.

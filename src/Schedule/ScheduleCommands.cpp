@@ -82,31 +82,14 @@ ReportFigures::Lines ScheduleWindow::inputLines() const {
     return lines;
 }
 
-ReportFigures::Lines ScheduleWindow::totalLines() const {
-    const pelmora::ScheduleTotals& totals = schedule_->totals;
-    QString made = formatLocaleCount(totals.paymentsMade);
-    if (totals.paymentsMade < totals.paymentsScheduled)
-        made += QStringLiteral(" of %1").arg(formatLocaleCount(totals.paymentsScheduled));
-    ReportFigures::Lines lines{
-        {QStringLiteral("Payments made"), made},
-        {QStringLiteral("Total paid"), formatLocaleMoney(totals.totalPaid)},
-        {QStringLiteral("Total interest"), formatLocaleMoney(totals.totalInterest)},
-        {QStringLiteral("Payoff date"), dateText(totals.payoffDate)},
-    };
-    if (totals.balloon > 0)
-        lines.append({QStringLiteral("Balloon payment"), formatLocaleMoney(totals.balloon)});
-    if (totals.hasExtras) {
-        lines.append({QStringLiteral("Total extra"), formatLocaleMoney(totals.totalExtra)});
-        lines.append({QStringLiteral("Interest saved"), formatLocaleMoney(totals.interestSaved)});
-        lines.append({QStringLiteral("Payments saved"), formatLocaleCount(totals.paymentsSaved)});
-    }
-    return lines;
+TotalLines ScheduleWindow::totalLines() const {
+    return scheduleTotalLines(inputs_, *schedule_, cost_);
 }
 
 ReportFigures ScheduleWindow::reportFigures() const {
     return {byYear(view) ? QStringLiteral("Amortization Schedule by Year")
                          : QStringLiteral("Amortization Schedule"),
-            inputLines(), totalLines()};
+            inputLines(), reportLines(totalLines())};
 }
 
 // Makes the report through `make` (painted on a printer or written as a PDF) with its
@@ -233,6 +216,8 @@ void ScheduleWindow::copy() {
     for (const QItemSelectionRange& range : table->selectionModel()->selection())
         for (int row = range.top(); row <= range.bottom(); ++row)
             rows.insert(row);
+    // The rows, then after a blank line the totals they belong to, caption and value.
     QApplication::clipboard()->setText(
-        tabSeparatedText(shownTable(), std::vector<int>(rows.begin(), rows.end())));
+        tabSeparatedText(shownTable(), std::vector<int>(rows.begin(), rows.end())) +
+        QLatin1Char('\n') + tabSeparatedText(totalLines()));
 }

@@ -46,6 +46,7 @@ void PaymentTable::setSchedule(std::shared_ptr<const pelmora::Schedule> schedule
     schedule_ = std::move(schedule);
     locale_ = locale;
     widest_ = {QStringLiteral("99999"), QStringLiteral("9999-99-99")};
+    widest_[kDays] = QStringLiteral("9999");
     if (schedule_) {
         const auto& rows = schedule_->rows;
         using Row = pelmora::ScheduleRow;
@@ -62,6 +63,8 @@ void PaymentTable::setSchedule(std::shared_ptr<const pelmora::Schedule> schedule
             rows, [](const Row& r) { return r.balance; }, locale);
         widest_[7] = widestAmount(
             rows, [](const Row& r) { return r.interestSoFar; }, locale);
+        widest_[kFee] = widestAmount(
+            rows, [](const Row& r) { return r.fee; }, locale);
         for (const Row& r : rows) {
             const QString rate = rateText(r.rate, locale);
             if (rate.size() > widest_[pelmora::kScheduleRateColumn].size())
@@ -69,17 +72,21 @@ void PaymentTable::setSchedule(std::shared_ptr<const pelmora::Schedule> schedule
         }
         widest_[pelmora::kScheduleNoteColumn] = QStringLiteral("Negative amortization");
     }
-    showsRate_ = schedule_ && std::any_of(schedule_->rows.begin(), schedule_->rows.end(),
-                                          [&](const pelmora::ScheduleRow& r) {
-                                              return !(r.rate == schedule_->rows.front().rate);
-                                          });
+    // The columns of the CSV file in its order: the days after the date and the fee after
+    // the payment, each only where the file has it. The Rate column only where the rate
+    // changes: a constant rate is in the inputs.
+    shown_.clear();
+    for (int column = 0; column < kDays; ++column) {
+        if (column == static_cast<int>(pelmora::kScheduleRateColumn) &&
+            !(schedule_ && schedule_->rateVaries))
+            continue;
+        shown_.push_back(column);
+        if (schedule_ && column == 1 && schedule_->showsDays)
+            shown_.push_back(kDays);
+        if (schedule_ && column == 2 && pelmora::hasFeeColumn(*schedule_))
+            shown_.push_back(kFee);
+    }
     endResetModel();
-}
-
-// The Rate column is shown only when the rate changes: a constant rate is in the inputs.
-int PaymentTable::rowColumn(int column) const {
-    return !showsRate_ && column >= static_cast<int>(pelmora::kScheduleRateColumn) ? column + 1
-                                                                                   : column;
 }
 
 int PaymentTable::rowCount(const QModelIndex& parent) const {
@@ -87,23 +94,29 @@ int PaymentTable::rowCount(const QModelIndex& parent) const {
 }
 
 QStringList PaymentTable::columnTitles() const {
-    QStringList list = titles(pelmora::kScheduleColumnTitles);
-    if (!showsRate_)
-        list.removeAt(static_cast<int>(pelmora::kScheduleRateColumn));
+    QStringList list;
+    for (const int shown : shown_)
+        list << QString::fromLatin1(shown == kDays  ? pelmora::kScheduleDaysTitle
+                                    : shown == kFee ? pelmora::kFeeColumnTitle
+                                                    : pelmora::kScheduleColumnTitles[shown]);
     return list;
 }
 
 QString PaymentTable::cellText(int row, int column) const {
-    if (row < 0 || row >= rowCount())
+    if (row < 0 || row >= rowCount() || column < 0 || column >= static_cast<int>(shown_.size()))
         return {};
     const pelmora::ScheduleRow& r = schedule_->rows[static_cast<std::size_t>(row)];
-    switch (rowColumn(column)) {
+    switch (shown_[column]) {
     case 0:
         return QString::number(r.number);
     case 1:
         return dateText(r.date);
+    case kDays:
+        return formatLocaleCount(r.days, locale_);
     case 2:
         return formatLocaleMoney(r.payment, locale_);
+    case kFee:
+        return formatLocaleMoney(r.fee, locale_);
     case 3:
         return formatLocaleMoney(r.interest, locale_);
     case 4:
@@ -126,13 +139,15 @@ QString PaymentTable::cellText(int row, int column) const {
 }
 
 bool PaymentTable::isNumeric(int column) const {
-    column = rowColumn(column);
-    return column != 1 && column != static_cast<int>(pelmora::kScheduleNoteColumn); // date, note
+    if (column < 0 || column >= static_cast<int>(shown_.size()))
+        return false;
+    const int shown = shown_[column];
+    return shown != 1 && shown != static_cast<int>(pelmora::kScheduleNoteColumn); // date, note
 }
 
 QString PaymentTable::widestText(int column) const {
-    column = rowColumn(column);
-    return column >= 0 && column < static_cast<int>(widest_.size()) ? widest_[column] : QString();
+    return column >= 0 && column < static_cast<int>(shown_.size()) ? widest_[shown_[column]]
+                                                                   : QString();
 }
 
 void YearTable::setSchedule(std::shared_ptr<const pelmora::Schedule> schedule,

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 // The two views of one computed schedule. Each reads the engine's row vector on demand
 // and only formats, amounts with the locale's grouped digits and decimal separator
@@ -28,12 +29,15 @@ public:
     QString widestText(int column) const override;
 
 private:
-    int rowColumn(int column) const; // the column of kScheduleColumnTitles shown at `column`
+    // What a column shows: a column of kScheduleColumnTitles, or the period's days or the
+    // periodic fee, which the CSV file inserts into those columns.
+    static constexpr int kDays = static_cast<int>(pelmora::kScheduleColumnTitles.size());
+    static constexpr int kFee = kDays + 1;
 
     std::shared_ptr<const pelmora::Schedule> schedule_;
     QLocale locale_;
-    bool showsRate_ = false;
-    std::array<QString, pelmora::kScheduleColumnTitles.size()> widest_;
+    std::vector<int> shown_{0, 1, 2, 3, 4, 5, 6, 7, 9}; // per column of the view, what it shows
+    std::array<QString, kFee + 1> widest_;
 };
 
 class YearTable : public ScheduleTable {

@@ -42,8 +42,6 @@ std::chrono::year_month_day calendarDate(const QDate& date) {
                                        std::chrono::day{static_cast<unsigned>(date.day())}};
 }
 
-constexpr int kTotalsColumns = 3; // caption-value pairs side by side above the table
-
 // What a problem's line in the list starts with: the field's caption.
 QString captionOf(ScheduleField field) {
     switch (field) {
@@ -186,6 +184,7 @@ void ScheduleWindow::recompute() {
         inputs_ = read.inputs;
         auto schedule =
             std::make_shared<const pelmora::Schedule>(pelmora::computeSchedule(inputs_));
+        cost_ = pelmora::creditCost(inputs_, *schedule);
         showProblems({}, read);
         showSchedule(std::move(schedule));
     } catch (const pelmora::ScheduleError& error) {
@@ -245,51 +244,6 @@ void ScheduleWindow::showSchedule(std::shared_ptr<const pelmora::Schedule> sched
     showTotals();
     showNote();
     sizeColumns();
-}
-
-void ScheduleWindow::showTotals() {
-    const ReportFigures::Lines lines = schedule_ ? totalLines() : ReportFigures::Lines{};
-    while (totalsLabels_.size() < static_cast<std::size_t>(lines.size())) {
-        auto* caption = new QLabel(totalsGrid_->parentWidget());
-        auto* value = new QLabel(totalsGrid_->parentWidget());
-        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        QFont bold = value->font();
-        bold.setBold(true);
-        value->setFont(bold);
-        caption->show(); // at once, not when the layout gets round to it
-        value->show();
-        totalsLabels_.emplace_back(caption, value);
-    }
-    for (std::size_t i = 0; i < totalsLabels_.size(); ++i) {
-        const bool used = i < static_cast<std::size_t>(lines.size());
-        totalsLabels_[i].first->setText(used ? lines[static_cast<qsizetype>(i)].first : QString());
-        totalsLabels_[i].second->setText(used ? lines[static_cast<qsizetype>(i)].second
-                                              : QString());
-    }
-    totalsColumns_ = 0;
-    reflowTotals();
-}
-
-// As many caption-value pairs side by side as the width takes, up to three: a narrow
-// window shows them one under the other (the status area scrolls if they outgrow it).
-void ScheduleWindow::reflowTotals() {
-    int widest = 1;
-    for (const auto& [caption, value] : totalsLabels_)
-        widest = std::max(widest, caption->sizeHint().width() + value->sizeHint().width() +
-                                      2 * totalsGrid_->horizontalSpacing());
-    const int columns = std::clamp(status_->width() / widest, 1, kTotalsColumns);
-    if (columns == totalsColumns_)
-        return;
-    totalsColumns_ = columns;
-    for (const auto& [caption, value] : totalsLabels_) {
-        totalsGrid_->removeWidget(caption);
-        totalsGrid_->removeWidget(value);
-    }
-    for (std::size_t i = 0; i < totalsLabels_.size(); ++i) {
-        const int row = static_cast<int>(i) / columns, column = 2 * (static_cast<int>(i) % columns);
-        totalsGrid_->addWidget(totalsLabels_[i].first, row, column);
-        totalsGrid_->addWidget(totalsLabels_[i].second, row, column + 1);
-    }
 }
 
 void ScheduleWindow::resizeEvent(QResizeEvent* event) {

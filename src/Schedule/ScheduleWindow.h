@@ -15,6 +15,8 @@
 // the loan's fields.
 
 #include "Schedule/ScheduleReport.h"
+#include "Schedule/ScheduleTotals.h"
+#include "core/CreditCost.h"
 #include "core/Schedule.h"
 
 #include <QMainWindow>
@@ -152,7 +154,7 @@ private:
     ReportFigures reportFigures() const;
     ReportFigures::Lines inputLines() const;
     ReportFigures::Lines furtherInputLines() const; // those given on the further pages
-    ReportFigures::Lines totalLines() const;
+    TotalLines totalLines() const;
     // Paints or writes the report: given the charts and the progress, returns the page
     // count as paintScheduleReport does.
     using ReportMaker =
@@ -174,6 +176,7 @@ private:
     int totalsColumns_ = 0; // pairs side by side as laid out now
     std::shared_ptr<const pelmora::Schedule> schedule_;
     pelmora::ScheduleInputs inputs_; // of the schedule shown
+    pelmora::CreditCost cost_;       // of its contract
     ScheduleStart start_;            // the main window's figures last taken
     bool placed_ = false;
 };

@@ -99,6 +99,19 @@ std::string scheduleCsv(const Schedule& schedule, ScheduleView view) {
         appendCsvLine(out, kScheduleColumnTitles);
         for (const ScheduleRow& row : schedule.rows)
             appendCsvLine(out, scheduleRowTexts(row));
+    } else if (hasFeeColumn(schedule)) {
+        // Both: the fee after the payment, then the days after the date, as pelmora-calc's
+        // table has them.
+        out.reserve(92 * (schedule.rows.size() + 1));
+        const auto feeAndDays = [](std::vector<std::string> texts, std::string days) {
+            texts.insert(texts.begin() + 2, std::move(days));
+            return texts;
+        };
+        appendCsvLine(
+            out, feeAndDays(withFee(kScheduleColumnTitles, kFeeColumnTitle), kScheduleDaysTitle));
+        for (const ScheduleRow& row : schedule.rows)
+            appendCsvLine(out, feeAndDays(withFee(scheduleRowTexts(row), formatMoney(row.fee)),
+                                          std::to_string(row.days)));
     } else {
         // The period's days follow the date, as a lender's statement shows them.
         out.reserve(84 * (schedule.rows.size() + 1));

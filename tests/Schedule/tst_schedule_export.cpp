@@ -355,7 +355,9 @@ private slots:
              {QString("Loan 250,000.00"), QString("Frequency Monthly 12"),
               QString("Number of payments 360"), QString("Payment 1,580.17"),
               QString("Loan date 2026-03-15"), QString("Payoff date 2056-03-15"),
-              QString("Balance"), QString("Paid per year")})
+              // 6.5 % a year paid monthly, no fees: (1 + 0.065/12)^12 - 1 = 6.70 %.
+              QString("Amount received 250,000.00"), QString("APR (EU) 6.7 %"),
+              QString("APR (US) 6.500 %"), QString("Balance"), QString("Paid per year")})
             QVERIFY2(firstText.contains(expected), qPrintable(expected));
         QVERIFY(!firstText.contains(kHeader));
 
@@ -453,7 +455,8 @@ private slots:
 
     // Copy takes the selected rows, or all of them, as tab-separated lines under the
     // column titles, as the window shows them (grouped in the locale's style, which a
-    // spreadsheet in the same locale reads as numbers).
+    // spreadsheet in the same locale reads as numbers), and after a blank line the totals.
+    // The rates of 1 % a month with no fees: (1.01)^12 - 1 = 12.68 % and the nominal 12 %.
     void clipboardText() {
         calculate("100000", "12", "12");
         ScheduleWindow* window = openSchedule();
@@ -474,7 +477,13 @@ private slots:
                 "No.\tDate\tPayment\tInterest\tPrincipal\tExtra\tBalance\tInterest so far\tNote\n"
                 "2\t2026-03-31\t8,884.88\t921.15\t7,963.73\t0.00\t84,151.39\t1,921.15\t\n"
                 "3\t2026-04-30\t8,884.88\t841.51\t8,043.37\t0.00\t76,108.02\t2,762.66\t\n"
-                "4\t2026-05-31\t8,884.88\t761.08\t8,123.80\t0.00\t67,984.22\t3,523.74\t\n"));
+                "4\t2026-05-31\t8,884.88\t761.08\t8,123.80\t0.00\t67,984.22\t3,523.74\t\n"
+                "\n"
+                "Payments made\t12\nTotal paid\t106,618.53\nTotal interest\t6,618.53\n"
+                "Payoff date\t2027-01-31\nAmount received\t100,000.00\n"
+                "Total amount payable\t106,618.53\nTotal cost of credit\t6,618.53\n"
+                "APR (EU)\t12.7 %\nAPR (US)\t12.000 %\nAmount financed\t100,000.00\n"
+                "Finance charge\t6,618.53\n"));
 
         // With nothing selected, every row. By year, in a comma locale: the window's texts.
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
@@ -485,10 +494,14 @@ private slots:
         QVERIFY(!table->selectionModel()->hasSelection());
         table->setFocus();
         QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(QApplication::clipboard()->text(),
-                 QString("Year\tPayments\tPaid\tInterest\tPrincipal\tExtra\tBalance\n"
-                         "2026\t11\t97.733,68\t6.530,56\t91.203,12\t0,00\t8.796,88\n"
-                         "2027\t1\t8.884,85\t87,97\t8.796,88\t0,00\t0,00\n"));
+        const QString copied = QApplication::clipboard()->text();
+        QVERIFY2(
+            copied.startsWith(QString("Year\tPayments\tPaid\tInterest\tPrincipal\tExtra\tBalance\n"
+                                      "2026\t11\t97.733,68\t6.530,56\t91.203,12\t0,00\t8.796,88\n"
+                                      "2027\t1\t8.884,85\t87,97\t8.796,88\t0,00\t0,00\n"
+                                      "\nPayments made\t12\nTotal paid\t106.618,53\n")),
+            qPrintable(copied));
+        QVERIFY2(copied.contains("\nAPR (EU)\t12,7 %\nAPR (US)\t12,000 %\n"), qPrintable(copied));
     }
 
 private:

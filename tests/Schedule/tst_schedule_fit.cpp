@@ -47,6 +47,21 @@ QStringList axisLabels(QChart* chart) {
     return labels;
 }
 
+// The totals' texts that reach past the right edge of the status area, or are
+// drawn narrower than their text; "" when every one is whole.
+QString totalsCutOff(ScheduleWindow& window) {
+    auto* status = window.findChild<QWidget*>(QStringLiteral("status"));
+    QStringList cut;
+    for (const QLabel* label : status->findChildren<QLabel*>()) {
+        if (!label->isVisible() || label->text().isEmpty() || label->wordWrap())
+            continue;
+        const int right = label->mapTo(status, QPoint(label->width(), 0)).x();
+        if (right > status->width() || label->width() < label->sizeHint().width())
+            cut << label->text();
+    }
+    return cut.join(QLatin1String(", "));
+}
+
 } // namespace
 
 class TestScheduleFit : public ScheduleTest {
@@ -89,6 +104,7 @@ private slots:
                                                  window->fees};
         window->showInputPage(pages[static_cast<std::size_t>(page)]);
         const QRect room = window->screen()->availableGeometry();
+        QTRY_VERIFY2(totalsCutOff(*window).isEmpty(), qPrintable(totalsCutOff(*window)));
         QVERIFY2(room.contains(window->frameGeometry()),
                  qPrintable(QStringLiteral("opened at %1,%2 %3x%4 in %5x%6")
                                 .arg(window->frameGeometry().x())
@@ -109,6 +125,9 @@ private slots:
                                 .arg(smallest.height())
                                 .arg(room.width())
                                 .arg(room.height())));
+
+        // At its smallest every total is whole beside the others: none is cut at the right.
+        QTRY_VERIFY2(totalsCutOff(*window).isEmpty(), qPrintable(totalsCutOff(*window)));
 
         for (ScheduleChartView* view : {window->balanceChart, window->yearChart}) {
             window->charts->setCurrentWidget(view);

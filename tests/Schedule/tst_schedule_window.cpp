@@ -28,6 +28,14 @@ QStringList labelTexts(const QWidget& window) {
     return texts;
 }
 
+// The value shown beside the schedule for a total's caption ("" when there is none).
+QString totalShown(const QWidget& window, const QString& caption) {
+    for (const QLabel* label : window.findChildren<QLabel*>())
+        if (label->isVisible() && label->accessibleName() == caption)
+            return label->text();
+    return {};
+}
+
 // Where every input and the table sit in the window.
 QList<QRect> fieldPlaces(ScheduleWindow& window) {
     QList<QRect> places;
@@ -97,9 +105,24 @@ private slots:
         QCOMPARE(rowText(*window, 11), QString("12 2027-01-31 8,884.85 87.97 8,796.88 0.00 "
                                                "0.00 6,618.53"));
         const QStringList shown = labelTexts(*window);
-        for (const char* total : {"Total interest", "6,618.53", "Total paid", "106,618.53",
-                                  "Payoff date", "2027-01-31"})
+        // 1 % a month and no fees: APR (EU) (1.01)^12 - 1 = 12.68 %, APR (US) the nominal 12 %.
+        for (const char* total :
+             {"Total interest", "6,618.53", "Total paid", "106,618.53", "Payoff date", "2027-01-31",
+              "Amount received", "100,000.00", "Total cost of credit", "APR (EU)", "12.7 %",
+              "APR (US)", "12.000 %"})
             QVERIFY2(shown.contains(QString::fromLatin1(total)), total);
+        // Each rate says what it is when pointed at, and to a screen reader by its caption.
+        for (const auto& [caption, explanation] :
+             {std::pair{"APR (EU)", kAprEuExplanation}, std::pair{"APR (US)", kAprUsExplanation}}) {
+            QLabel* value = nullptr;
+            for (QLabel* label : window->findChildren<QLabel*>())
+                if (label->accessibleName() == QLatin1String(caption) &&
+                    label->text().endsWith(QLatin1String(" %")))
+                    value = label;
+            QVERIFY2(value, caption);
+            QCOMPARE(value->toolTip(), QString::fromLatin1(explanation));
+            QCOMPARE(value->accessibleDescription(), QString::fromLatin1(explanation));
+        }
 
         // Chosen again after another Calculate: the same window takes the new figures and
         // keeps its own loan date, timing and extras.
@@ -282,6 +305,46 @@ private slots:
         window->lumps->setCurrentCell(0, 0);
         QTest::mouseClick(window->removeLump, Qt::LeftButton);
         QVERIFY(!window->schedule()->totals.hasExtras);
+    }
+
+    // An upfront fee typed on its page: the cost beside the schedule is creditCost()'s for
+    // the same inputs, and 1 % of a 30-year monthly loan at 6 % gives the reference's
+    // 6.3 % (EU) and 6.094 % (US).
+    void typedFeeGivesTheCreditCost() {
+        calculate("200000", "360", "6");
+        ScheduleWindow* window = openSchedule();
+        QVERIFY(window);
+        window->loanDate->setDate(QDate(2026, 1, 31));
+        retype(window->payment, ""); // the level payment
+        QCOMPARE(totalShown(*window, "APR (EU)"), QString("6.2 %"));
+        QVERIFY(totalShown(*window, "Fees paid").isEmpty());
+
+        QTest::mouseClick(window->openFees, Qt::LeftButton);
+        QTest::mouseClick(window->fees->addFee, Qt::LeftButton);
+        QTest::keyClicks(QApplication::focusWidget(), "2,000");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+        QTRY_VERIFY2(window->schedule() && window->schedule()->totals.feesPaid == 200000,
+                     qPrintable(window->problemList()));
+
+        pelmora::ScheduleInputs expected;
+        expected.loan = 20000000;
+        expected.annualRate = {6, 0};
+        expected.payments = 360;
+        expected.loanDate = std::chrono::year{2026} / std::chrono::January / 31;
+        expected.fees = {200000};
+        const pelmora::CreditCost cost =
+            pelmora::creditCost(expected, pelmora::computeSchedule(expected));
+        QCOMPARE(totalShown(*window, "APR (EU)"),
+                 QString::fromStdString(pelmora::aprEuText(*cost.aprEu.rate)) + " %");
+        QCOMPARE(totalShown(*window, "APR (US)"),
+                 QString::fromStdString(pelmora::aprUsText(*cost.aprUs.rate)) + " %");
+        QCOMPARE(totalShown(*window, "Amount received"), formatLocaleMoney(cost.amountReceived));
+        QCOMPARE(totalShown(*window, "Total cost of credit"),
+                 formatLocaleMoney(cost.totalCostOfCredit));
+        QCOMPARE(totalShown(*window, "APR (EU)"), QString("6.3 %"));
+        QCOMPARE(totalShown(*window, "APR (US)"), QString("6.094 %"));
+        QCOMPARE(totalShown(*window, "Fees paid"), QString("2,000.00"));
+        QCOMPARE(totalShown(*window, "Amount received"), QString("198,000.00"));
     }
 
     // The further inputs typed on their pages give the schedule the engine computes for the

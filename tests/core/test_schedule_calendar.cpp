@@ -206,6 +206,16 @@ TEST(ScheduleCalendar, TwelveMonthsOnActual365RowByRow) {
     EXPECT_TRUE(s.showsDays);
 }
 
+// The CSV keeps both inserted columns: the days after the date, the fee after the payment.
+TEST(ScheduleCalendar, CsvWithDaysAndAPeriodicFee) {
+    ScheduleInputs in = calendarLoan(2500000, "7.25", 12, "2026-01-15", DayCount::Actual365);
+    in.periodicFee = 250;
+    const std::string csv = scheduleCsv(computeSchedule(in));
+    EXPECT_EQ(csv.substr(0, csv.find("\r\n", csv.find("\r\n") + 2) + 2),
+              "No.,Date,Days,Payment,Fee,Interest,Principal,Extra,Balance,Interest so far,Rate,"
+              "Note\r\n1,2026-02-15,31,2166.05,2.50,153.94,2012.11,0.00,22987.89,153.94,7.25,\r\n");
+}
+
 TEST(ScheduleCalendar, BeginningTimingChargesNothingOnTheLoanDate) {
     // 10,000.00 at 5 % from 2026-01-31 on actual/365, payments at the beginning.
     const Row rows[] = {
