@@ -7,6 +7,7 @@
 #include "Schedule/LoanTermsSection.h"
 #include "Shared/SafeFile.h"
 #include "support/FaultyChild.h"
+#include "support/PdfPages.h"
 #include "support/ProgressRecorder.h"
 
 #include <QClipboard>
@@ -64,16 +65,6 @@ QList<QStringList> pdfPages(const QString& path) {
             pages << lines;
     }
     return pages;
-}
-
-int pdfPageCount(const QString& path) {
-    QProcess pdfinfo;
-    pdfinfo.start(QStringLiteral("pdfinfo"), {path});
-    if (!pdfinfo.waitForFinished(60000))
-        return -1;
-    const auto match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
-                           .match(QString::fromUtf8(pdfinfo.readAllStandardOutput()));
-    return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
 // Where the first word of the PDF's first page begins, in points from the left edge.

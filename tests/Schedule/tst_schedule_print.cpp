@@ -4,29 +4,16 @@
 #include "ScheduleTestSupport.h"
 
 #include "support/CupsServer.h"
+#include "support/PdfPages.h"
 #include "support/ProgressRecorder.h"
 
 #include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
-
-#include <iostream>
 
 namespace {
 
 CupsServer* server = nullptr;
 const QString kQueue = QStringLiteral("pelmora-schedule");
-
-int pdfPageCount(const QString& path) {
-    QProcess pdfinfo;
-    pdfinfo.start(QStringLiteral("pdfinfo"), {path});
-    if (!pdfinfo.waitForFinished(60000))
-        return -1;
-    const auto match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
-                           .match(QString::fromUtf8(pdfinfo.readAllStandardOutput()));
-    return match.hasMatch() ? match.captured(1).toInt() : -1;
-}
 
 // The print dialog answered with the test's queue (or a PDF file, to compare with).
 class PrinterAnswers : public FileAnswers {
@@ -131,16 +118,9 @@ private:
 
 int main(int argc, char** argv) {
     CupsServer cups;
-    QString whyNot;
-    if (!cups.start(&whyNot)) {
-        std::cout << "SKIPPED: a private CUPS scheduler could not be started: "
-                  << whyNot.toStdString() << std::endl;
+    if (!cups.startForThisProcess())
         return 77;
-    }
     server = &cups;
-    qputenv("CUPS_SERVER", cups.socketPath().toLocal8Bit());
-    qunsetenv("LPDEST");
-    qunsetenv("PRINTER");
     QApplication app(argc, argv);
     TestSchedulePrint test;
     return QTest::qExec(&test, argc, argv);

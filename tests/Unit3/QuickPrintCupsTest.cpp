@@ -419,12 +419,8 @@ TEST(QuickPrintOnCups, ARejectingQueueIsReportedAndTheNextJobPrints) {
 
 int main(int argc, char** argv) {
     CupsServer cups;
-    QString whyNot;
-    if (!cups.start(&whyNot)) {
-        std::cout << "SKIPPED: a private CUPS scheduler could not be started: "
-                  << whyNot.toStdString() << std::endl;
+    if (!cups.startForThisProcess())
         return 77;
-    }
     server = &cups;
     // CUPS' client library spools each job in TMPDIR; a directory of the test's own
     // shows whether a job leaves its spool file behind.
@@ -434,11 +430,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     qputenv("TMPDIR", spool.path().toLocal8Bit());
-    // Every CUPS client in this process, Qt's print support included, talks to the
-    // private scheduler; no user or environment choice of printer gets in the way.
-    qputenv("CUPS_SERVER", cups.socketPath().toLocal8Bit());
-    qunsetenv("LPDEST");
-    qunsetenv("PRINTER");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QThread>
 
+#include <iostream>
+
 namespace {
 
 bool writeFile(const QString& path, const QString& text) {
@@ -28,6 +30,19 @@ CupsServer::~CupsServer() {
 
 QString CupsServer::socketPath() const {
     return m_dir.filePath("cups.sock");
+}
+
+bool CupsServer::startForThisProcess() {
+    QString whyNot;
+    if (!start(&whyNot)) {
+        std::cout << "SKIPPED: a private CUPS scheduler could not be started: "
+                  << whyNot.toStdString() << std::endl;
+        return false;
+    }
+    qputenv("CUPS_SERVER", socketPath().toLocal8Bit());
+    qunsetenv("LPDEST");
+    qunsetenv("PRINTER");
+    return true;
 }
 
 QString CupsServer::outputPath() const {

@@ -18,6 +18,11 @@ public:
 
     // Starts the scheduler and waits until it answers. On failure says why.
     bool start(QString* whyNot);
+    // For a test program, before its QApplication: starts the scheduler and points every
+    // CUPS client of the process at it (CUPS_SERVER), with no printer chosen by the
+    // environment. False, with the skip printed, where the scheduler cannot run: the
+    // program then exits with 77, the skip code its test is registered with.
+    bool startForThisProcess();
     // Stops the scheduler this object started, by its process id.
     void stop();
 
