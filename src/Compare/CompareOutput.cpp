@@ -11,6 +11,8 @@
 #include <QChartView>
 #include <QClipboard>
 #include <QDateTimeAxis>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineSeries>
@@ -18,6 +20,8 @@
 #include <QPdfWriter>
 #include <QTableWidget>
 #include <QValueAxis>
+
+#include <memory>
 
 namespace {
 
@@ -163,13 +167,29 @@ void CompareWindow::exportPdf() {
                                     table->verticalHeader()->length() + 2 * table->frameWidth();
             place(table, std::min(tableHeight, table->height()));
             place(breakEvenText->parentWidget(), breakEvenText->parentWidget()->height());
-            for (QChartView* chart : {balanceChart, costChart}) {
-                const double scale = static_cast<double>(page.width()) / chart->width();
-                if (y + chart->height() * scale > page.height()) {
+            // The charts are made anew and laid out in a scene of their own at the size
+            // the window shows them: a view's chart keeps the legend of its last layout on
+            // screen, which left every offer but the first out of it on paper.
+            for (const bool cost : {false, true}) {
+                const QChartView* view = cost ? costChart : balanceChart;
+                const QSizeF size = view->size();
+                const double scale = static_cast<double>(page.width()) / size.width();
+                if (y + size.height() * scale > page.height()) {
                     writer.newPage();
                     y = 0;
                 }
-                place(chart, chart->height());
+                const std::unique_ptr<QChart> chart(courseChart(
+                    cost ? QStringLiteral("Cumulative cost") : QStringLiteral("Balance"), offers_,
+                    *comparison_, cost));
+                QGraphicsScene scene;
+                scene.addItem(chart.get());
+                chart->setGeometry(QRectF(QPointF(0, 0), size));
+                chart->layout()->activate();
+                scene.setSceneRect(QRectF(QPointF(0, 0), size));
+                const QRectF target(0, y, page.width(), size.height() * scale);
+                scene.render(&painter, target, scene.sceneRect(), Qt::KeepAspectRatio);
+                scene.removeItem(chart.get());
+                y += static_cast<int>(target.height()) + page.height() / 40;
             }
         }
         file.commit();

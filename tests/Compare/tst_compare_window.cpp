@@ -132,6 +132,21 @@ private slots:
         window.ExportPdf->trigger();
         QCOMPARE(boxes.errors, QStringList());
         QVERIFY(readBytes(files.savePath).startsWith("%PDF"));
+        // Each chart on paper names every offer in its legend.
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {files.savePath, QStringLiteral("-")});
+        QVERIFY(pdftotext.waitForFinished(60000));
+        const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+        for (const QString& chart :
+             {QStringLiteral("Balance"), QStringLiteral("Cumulative cost")}) {
+            const QString legend =
+                text.mid(text.indexOf(QStringLiteral("\n") + chart + QStringLiteral("\n")));
+            for (const QString& bank :
+                 {QStringLiteral("Bank A"), QStringLiteral("Bank B"), QStringLiteral("Bank C")})
+                QVERIFY2(legend.contains(QStringLiteral("\n") + bank + QStringLiteral("\n")),
+                         qPrintable(chart + QStringLiteral(": no ") + bank +
+                                    QStringLiteral(" in ") + legend));
+        }
 
         // An offer that does not read says so, and the table waits.
         QTest::keyClicks(window.columns[1]->rate, QStringLiteral("x"));
