@@ -173,7 +173,7 @@ ScheduleChartView::ScheduleChartView(Kind kind, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(kind == Balance ? QStringLiteral("Balance chart")
                                       : QStringLiteral("Paid per year chart"));
-    setChart(new QChart);
+    // The view starts with an empty chart of its own; setting another would orphan it.
     restyle();
 }
 
