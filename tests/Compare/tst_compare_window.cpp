@@ -5,6 +5,7 @@
 #include "Shared/FileDialogs.h"
 #include "core/CreditCost.h"
 #include "support/DialogRecorder.h"
+#include "support/FaultyChild.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -41,11 +42,6 @@ void typeOffer(OfferColumn* column, const QString& name, const QString& loan, co
     QTest::keyClicks(column->payments, payments);
     QTest::keyClicks(column->fees, fees);
     column->loanDate->setDate(QDate(2027, 1, 31));
-}
-
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -126,12 +122,12 @@ private slots:
             QStringLiteral("\tBank A\tBank B\tBank C\tBank B vs. Bank A\tBank C vs. Bank A\n")));
         files.savePath = folder.filePath(QStringLiteral("compare.csv"));
         window.ExportCsv->trigger();
-        QCOMPARE(readBytes(files.savePath),
+        QCOMPARE(faulty::fileBytes(files.savePath),
                  QByteArray::fromStdString(pelmora::comparisonCsv(*window.comparison(), offers)));
         files.savePath = folder.filePath(QStringLiteral("compare.pdf"));
         window.ExportPdf->trigger();
         QCOMPARE(boxes.errors, QStringList());
-        QVERIFY(readBytes(files.savePath).startsWith("%PDF"));
+        QVERIFY(faulty::fileBytes(files.savePath).startsWith("%PDF"));
         // Each chart on paper names every offer in its legend.
         QProcess pdftotext;
         pdftotext.start(QStringLiteral("pdftotext"), {files.savePath, QStringLiteral("-")});

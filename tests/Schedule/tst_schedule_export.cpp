@@ -40,11 +40,6 @@ const char* const kYearCsv =
     "11,2026-12-31,8884.88,175.07,8709.81,0.00,8796.88,6530.56,12,\r\n"
     "12,2027-01-31,8884.85,87.97,8796.88,0.00,0.00,6618.53,12,\r\n";
 
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The PDF's pages as pdftotext lays them out, each line's blanks squeezed to one.
 QList<QStringList> pdfPages(const QString& path) {
     QProcess pdftotext;
@@ -112,13 +107,13 @@ private slots:
         answers->path = files->filePath("schedule.csv");
         window->ExportCsv->trigger();
         QCOMPARE(answers->asked, QStringList{"Export as CSV: schedule.csv"});
-        QCOMPARE(fileBytes(answers->path), QByteArray(kYearCsv));
+        QCOMPARE(faulty::fileBytes(answers->path), QByteArray(kYearCsv));
 
         // The by-year view exports its own rows.
         QTest::mouseClick(window->view, Qt::LeftButton, {}, window->view->tabRect(1).center());
         answers->path = files->filePath("years.csv");
         window->ExportCsv->trigger();
-        QCOMPARE(fileBytes(answers->path),
+        QCOMPARE(faulty::fileBytes(answers->path),
                  QByteArray("Year,Payments,Paid,Interest,Principal,Extra,Balance\r\n"
                             "2026,11,97733.68,6530.56,91203.12,0.00,8796.88\r\n"
                             "2027,1,8884.85,87.97,8796.88,0.00,0.00\r\n"));
@@ -139,7 +134,7 @@ private slots:
         window->loanDate->setDate(QDate(2026, 1, 31));
         answers->path = files->filePath("schedule.csv");
         window->ExportCsv->trigger();
-        QCOMPARE(fileBytes(answers->path), QByteArray(kYearCsv));
+        QCOMPARE(faulty::fileBytes(answers->path), QByteArray(kYearCsv));
     }
 
     // Every file the window writes, under real faults: the error box names the file and

@@ -8,6 +8,7 @@
 #include "ScheduleTestSupport.h"
 #include "core/ScheduleCsv.h"
 #include "support/DialogRecorder.h"
+#include "support/FaultyChild.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -26,17 +27,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(bytes);
-}
 
 // A loan typed as a user types it: 250,000 at 6.5 % over 360 months from 2027-01-31, with
 // an extra 100 from payment 13 to 120 and a one-off 5,000 with payment 24.
@@ -89,7 +79,7 @@ private slots:
         QCOMPARE(typed.file->path(), saved);
         QVERIFY(!typed.isWindowModified());
         QCOMPARE(typed.windowTitle(), QStringLiteral("bank-a.pelmora[*] - Amortization Schedule"));
-        QCOMPARE(readBytes(saved), QByteArray(R"({
+        QCOMPARE(faulty::fileBytes(saved), QByteArray(R"({
   "format": "pelmora-loan",
   "version": 1,
   "name": "Bank A",
@@ -121,7 +111,7 @@ private slots:
 
         // Saved again unchanged, the file is the same byte for byte.
         opened.file->Save->trigger();
-        QCOMPARE(readBytes(saved), readBytes(saved));
+        QCOMPARE(faulty::fileBytes(saved), faulty::fileBytes(saved));
         QCOMPARE(opened.file->document().inputs, typed.file->document().inputs);
     }
 
@@ -171,7 +161,7 @@ private slots:
         typed.file->SaveAs->trigger();
         QCOMPARE(boxes.errors, QStringList());
         const pelmora::ReadLoanFile read =
-            pelmora::readLoanFile(readBytes(files.path).toStdString());
+            pelmora::readLoanFile(faulty::fileBytes(files.path).toStdString());
         QCOMPARE(read.notices, std::vector<std::string>{});
         QVERIFY(read.file.inputs == fields);
 
@@ -204,8 +194,9 @@ private slots:
 
         // Opening a plain loan's file over it resets the pages again.
         files.openPath = at(QStringLiteral("plain.pelmora"));
-        writeBytes(files.openPath, R"({"format":"pelmora-loan","version":1,"inputs":)"
-                                   R"({"loan":"1000","per":"12","rat":"5","frek":"12"}})");
+        QVERIFY(faulty::writeBytes(files.openPath,
+                                   R"({"format":"pelmora-loan","version":1,"inputs":)"
+                                   R"({"loan":"1000","per":"12","rat":"5","frek":"12"}})"));
         opened.file->Open->trigger();
         for (const InputSection* page :
              std::initializer_list<const InputSection*>{opened.calendar, opened.terms, opened.fees})
@@ -246,7 +237,7 @@ private slots:
         const std::string before = csvOf(window);
         const LoanInputs inputs = window.file->document().inputs;
         files.openPath = at(QStringLiteral("refused.pelmora"));
-        writeBytes(files.openPath, bytes);
+        QVERIFY(faulty::writeBytes(files.openPath, bytes));
         window.file->Open->trigger();
         QCOMPARE(boxes.errors, QStringList{message});
         QVERIFY(csvOf(window) == before);
@@ -259,10 +250,10 @@ private slots:
         FileAnswers files;
         ScheduleWindow window;
         files.openPath = at(QStringLiteral("later.pelmora"));
-        writeBytes(
+        QVERIFY(faulty::writeBytes(
             files.openPath,
             R"({"format":"pelmora-loan","version":1,"inputs":{"loan":"1000","per":"12",)"
-            R"("rat":"5","frek":"4","loan_date":"2026-03-31","fees":["25"],"colour":"red"}})");
+            R"("rat":"5","frek":"4","loan_date":"2026-03-31","fees":["25"],"colour":"red"}})"));
         window.file->Open->trigger();
         QCOMPARE(boxes.notices,
                  QStringList{QStringLiteral("The input \"colour\" is not known to this version of "
@@ -273,7 +264,7 @@ private slots:
         QCOMPARE(window.fees->fees->item(0, 0)->text(), QStringLiteral("25"));
         files.path = at(QStringLiteral("later-again.pelmora"));
         window.file->SaveAs->trigger();
-        QVERIFY(readBytes(files.path).contains("\"fees\": [\n      \"25\"\n    ]"));
+        QVERIFY(faulty::fileBytes(files.path).contains("\"fees\": [\n      \"25\"\n    ]"));
     }
 
     void unsavedChangesAreAskedAbout() {
@@ -301,7 +292,7 @@ private slots:
         window.close();
         QCOMPARE(boxes.questions.size(), 1);
         QVERIFY(!window.isVisible());
-        QVERIFY(readBytes(files.path).contains("\"loan\": \"250000\""));
+        QVERIFY(faulty::fileBytes(files.path).contains("\"loan\": \"250000\""));
 
         // With a file, a change asks by the file's name; New discards when told to.
         window.show();
@@ -315,7 +306,7 @@ private slots:
         QCOMPARE(window.loan->text(), QString());
         QCOMPARE(window.file->path(), QString());
         QVERIFY(!window.isWindowModified());
-        QVERIFY(readBytes(files.path).contains("\"rat\": \"6.5\""));
+        QVERIFY(faulty::fileBytes(files.path).contains("\"rat\": \"6.5\""));
     }
 
     void failedSaveKeepsTheOldFile() {
@@ -323,7 +314,7 @@ private slots:
         // loan file is about 350 bytes, so its write fails with EFBIG.
         const QString path = at(QStringLiteral("kept.pelmora"));
         const QByteArray old = R"({"format":"pelmora-loan","version":1,"name":"old","inputs":{}})";
-        writeBytes(path, old);
+        QVERIFY(faulty::writeBytes(path, old));
         int channel[2];
         QCOMPARE(::pipe(channel), 0);
         const pid_t child = ::fork();
@@ -356,7 +347,7 @@ private slots:
                  answer.constData());
         QVERIFY2(answer.contains("File too large"), answer.constData());
         QVERIFY(answer.endsWith("\nmodified"));
-        QCOMPARE(readBytes(path), old);
+        QCOMPARE(faulty::fileBytes(path), old);
         QCOMPARE(QDir(folder.path()).entryList({QStringLiteral("kept*")}, QDir::Files),
                  QStringList{QStringLiteral("kept.pelmora")});
     }
