@@ -1,19 +1,18 @@
 // Interest by the calendar's speed: a 30-year monthly schedule on actual/actual must take
 // at most 50 microseconds.
 //
-// Each benchmark reports beside its time:
 // Times are the thread's CPU time: the machine the benchmarks run on is shared, and a
-// schedule neither sleeps nor waits.
+// schedule neither sleeps nor waits. Each benchmark reports beside its time:
 //   of_budget    its time per schedule over the budget (must stay at or below 1);
 //   x_periodic   its time over the same loan's periodic schedule, measured in the same
 //                run: what counting the days and forming each period's exact year
 //                fraction add to a schedule.
+#include "ScheduleTiming.h"
 #include "core/Schedule.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <ctime>
 
 using namespace pelmora;
 using namespace std::chrono;
@@ -31,33 +30,15 @@ ScheduleInputs thirtyYearMonthly(DayCount dayCount) {
     return in;
 }
 
-double cpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-double secondsPerSchedule(const ScheduleInputs& inputs, int runs) {
-    const double start = cpuSeconds();
-    for (int i = 0; i < runs; ++i) {
-        Schedule schedule = computeSchedule(inputs);
-        benchmark::DoNotOptimize(schedule.rows.data());
-    }
-    return (cpuSeconds() - start) / runs;
-}
-
 void runCalendar(benchmark::State& state, const ScheduleInputs& inputs, double budgetSeconds) {
     ScheduleInputs periodic = inputs;
     periodic.dayCount = DayCount::Periodic;
     periodic.firstPayment.reset();
-    const double baseline = secondsPerSchedule(periodic, 3000);
-
-    const double start = cpuSeconds();
-    for (auto _ : state) {
-        Schedule schedule = computeSchedule(inputs);
+    const double baseline = bench::secondsPerRun(3000, [&] {
+        Schedule schedule = computeSchedule(periodic);
         benchmark::DoNotOptimize(schedule.rows.data());
-    }
-    const double perRun = (cpuSeconds() - start) / static_cast<double>(state.iterations());
+    });
+    const double perRun = bench::timeSchedules(state, inputs);
     state.counters["of_budget"] = perRun / budgetSeconds;
     state.counters["x_periodic"] = perRun / baseline;
 }

@@ -8,6 +8,7 @@
 //   x_reference   its time over the bare reference loop measured in the same run: the
 //                 same interest and balance arithmetic in whole cents with nothing else
 //                 (no dates, no rows kept, no checks), the least a schedule can cost.
+#include "ScheduleTiming.h"
 #include "core/Schedule.h"
 #include "core/ScheduleCsv.h"
 
@@ -15,7 +16,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <ctime>
 
 using namespace pelmora;
 using namespace std::chrono;
@@ -61,35 +61,15 @@ Money referenceLoop(Money loan, const PeriodRate& rate, Money payment, int payme
     return interestSum;
 }
 
-// CPU time of this thread: the machine is shared, and a schedule neither sleeps nor waits,
-// so the time it runs is what it costs.
-double cpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-double secondsPerRun(int runs, auto&& work) {
-    const double start = cpuSeconds();
-    for (int i = 0; i < runs; ++i)
-        work();
-    return (cpuSeconds() - start) / runs;
-}
-
 void runSchedule(benchmark::State& state, const ScheduleInputs& inputs, double budgetSeconds) {
     const Money payment = levelPayment(inputs);
     const PeriodRate rate = schedulePeriodRate(inputs);
     const int referenceRuns = inputs.payments > 1000 ? 200 : 5000;
-    const double reference = secondsPerRun(referenceRuns, [&] {
+    const double reference = bench::secondsPerRun(referenceRuns, [&] {
         benchmark::DoNotOptimize(referenceLoop(inputs.loan, rate, payment, inputs.payments));
     });
 
-    const double start = cpuSeconds();
-    for (auto _ : state) {
-        Schedule schedule = computeSchedule(inputs);
-        benchmark::DoNotOptimize(schedule.rows.data());
-    }
-    const double perRun = (cpuSeconds() - start) / static_cast<double>(state.iterations());
+    const double perRun = bench::timeSchedules(state, inputs);
     state.counters["of_budget"] = perRun / budgetSeconds;
     state.counters["x_reference"] = perRun / reference;
 }
