@@ -71,16 +71,25 @@ std::vector<std::string> platforms(int argc, const char* const* argv) {
     return names;
 }
 
+// The check's own X connection, kept open until Qt has made its own: an X server that
+// sees one client close and the next connect straight after may drop the newcomer (Xorg
+// 21.1 does so for a few connections in a hundred, more on a busy machine), and Qt ends
+// the program when its connection is dropped.
+xcb_connection_t* heldConnection = nullptr;
+
 // Nothing when the X server answers, else why not.
 std::optional<std::string> askX(const std::string& name) {
     if (name.empty())
         return "X: DISPLAY is not set";
     xcb_connection_t* connection = xcb_connect(name.c_str(), nullptr);
     const int error = xcb_connection_has_error(connection);
+    if (error == 0) {
+        releaseDisplayCheck();
+        heldConnection = connection;
+        return std::nullopt;
+    }
     xcb_disconnect(connection);
     switch (error) {
-    case 0:
-        return std::nullopt;
     case XCB_CONN_CLOSED_PARSE_ERR:
         return "X display '" + name + "': not a display name";
     case XCB_CONN_CLOSED_INVALID_SCREEN:
@@ -121,6 +130,12 @@ std::optional<std::string> askWayland() {
 }
 
 } // namespace
+
+void releaseDisplayCheck() {
+    if (heldConnection)
+        xcb_disconnect(heldConnection);
+    heldConnection = nullptr;
+}
 
 std::optional<std::string> unansweredDisplay(int argc, const char* const* argv) {
     std::string reasons;

@@ -16,6 +16,11 @@ namespace pelmora::app {
 // connecting to the compositor's socket (WAYLAND_DISPLAY, by default "wayland-0", in
 // XDG_RUNTIME_DIR). Any other platform (offscreen, vnc, eglfs, ...) needs no server
 // and counts as answering.
+// An X display that answers keeps the check's connection open until
+// releaseDisplayCheck(), to be called once Qt has connected.
 std::optional<std::string> unansweredDisplay(int argc, const char* const* argv);
+
+// Closes the connection the check kept open, if any.
+void releaseDisplayCheck();
 
 } // namespace pelmora::app

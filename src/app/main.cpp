@@ -6,6 +6,7 @@
 #include "Unit1/Unit1.h"
 #include "Unit2/Unit2.h"
 #include "Unit3/Unit3.h"
+#include "app/DisplayCheck.h"
 #include "app/StartUp.h"
 
 #include <QApplication>
@@ -49,6 +50,7 @@ int main(int argc, char* argv[]) {
     if (const auto status = pelmora::app::settleCommandLine(argc, argv, std::cout, std::cerr))
         return *status;
     Application app(argc, argv);
+    pelmora::app::releaseDisplayCheck(); // Qt has its own connection now
     if (const auto status =
             pelmora::app::refuseLeftoverArguments(QCoreApplication::arguments(), std::cerr))
         return *status;

@@ -90,16 +90,20 @@ if [ "$(wc -l <"$err")" -ne 1 ] || [ -s "$out" ]; then
 fi
 
 # A display that answers passes the check: Qt starts on it and then refuses the option.
-if command -v xvfb-run >/dev/null; then
-    xvfb-run -a sh -c 'exec env -i PATH="$PATH" DISPLAY="$DISPLAY" XAUTHORITY="$XAUTHORITY" "$0" --bogus' \
-        "$pelmora" >"$out" 2>"$err"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/virtual_display.sh"
+if start_virtual_display; then
+    env -i PATH="$PATH" DISPLAY="$DISPLAY" "$pelmora" --bogus >"$out" 2>"$err"
     got=$?
+    kill "$VIRTUAL_DISPLAY_PID"
     if [ "$got" -eq 2 ] && grep -q "^pelmora: unknown option '--bogus'" "$err"; then
         echo "PASS a live X display"
     else
         echo "FAIL a live X display: status $got"; cat "$out" "$err"
         failures=$((failures + 1))
     fi
+else
+    echo "FAIL a live X display: none started"
+    failures=$((failures + 1))
 fi
 
 [ "$failures" -eq 0 ] || { echo "$failures failed"; exit 1; }

@@ -31,21 +31,44 @@ grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo has no
 
 # Docks group a window with the launcher whose StartupWMClass names the class part of
 # the window's WM_CLASS; read the class off the real main window in a virtual display
-# (on xcb, whatever platform the other tests run on).
+# (on xcb, whatever platform the other tests run on). What Pelmora prints is kept, to
+# say why a window did not appear.
 wm_class=$(grep '^StartupWMClass=' "$desktop" | cut -d= -f2-)
-window=$(xvfb-run -a bash -c '
-    QT_QPA_PLATFORM=xcb "$1" & pid=$!
+source "$(dirname "${BASH_SOURCE[0]}")/../support/virtual_display.sh"
+pelmora_log=$(mktemp)
+VIRTUAL_DISPLAY_PID=
+pelmora_pid=
+finish() {
+    [ -z "$pelmora_pid" ] || kill "$pelmora_pid" 2>/dev/null
+    [ -z "$VIRTUAL_DISPLAY_PID" ] || kill "$VIRTUAL_DISPLAY_PID" 2>/dev/null
+    rm -f "$pelmora_log"
+}
+trap finish EXIT
+window=
+why="no virtual display"
+if start_virtual_display; then
+    why="no window named Pelmora in 60 s"
+    QT_QPA_PLATFORM=xcb "$pelmora" >"$pelmora_log" 2>&1 &
+    pelmora_pid=$!
     for _ in $(seq 1 600); do
-        line=$(xwininfo -root -tree | grep -m1 "\"Pelmora[^\"]*\": (\"")
-        [ -n "$line" ] && break
+        window=$(xwininfo -root -tree | grep -m1 '"Pelmora[^"]*": ("')
+        [ -n "$window" ] && break
+        if ! kill -0 "$pelmora_pid" 2>/dev/null; then
+            wait "$pelmora_pid"
+            why="Pelmora ended with status $? before its window appeared"
+            pelmora_pid=
+            break
+        fi
         sleep 0.1
     done
-    kill "$pid"
-    echo "$line"' _ "$pelmora" 2>/dev/null)
+fi
 echo "main window: $window"
 # xwininfo shows WM_CLASS as ("instance" "class").
 class=$(echo "$window" | sed -n 's/.*("[^"]*" "\([^"]*\)").*/\1/p')
-[ -n "$class" ] || fail "the main window did not appear under xvfb-run"
+if [ -z "$class" ]; then
+    fail "the main window did not appear in a virtual display: $why"
+    [ -s "$pelmora_log" ] && { echo "-- Pelmora printed:"; cat "$pelmora_log"; }
+fi
 [ -z "$class" ] || [ "$wm_class" = "$class" ] ||
     fail "StartupWMClass '$wm_class' is not the window's class '$class'"
 
