@@ -7,6 +7,7 @@
 #include "Schedule/ScheduleWindow.h"
 
 #include "Shared/DecimalSeparator.h"
+#include "Shared/LocaleNumbers.h"
 #include "core/Frequencies.h"
 #include "core/Schedule.h"
 
@@ -19,15 +20,21 @@
 
 namespace {
 
-// A number text with a full stop for the file: the window takes a comma or a full stop
-// typed for its separator, so either becomes the full stop.
-std::string machineText(const QString& text) {
-    std::string result = text.trimmed().toStdString();
-    const char separator = decimalSeparator();
-    for (char& c : result)
-        if (c == ',' || c == separator)
-            c = '.';
-    return result;
+// A number as the file holds it: what the window reads from the text, written plainly
+// with a full stop ("300,000" typed in English and "300.000" in German are both
+// "300000"), so the file means the same in every locale however the digits were grouped.
+// A text the window cannot read is kept as typed: the file then holds no number the user
+// did not write, and the save's own check refuses what does not read there either.
+std::string plainNumber(const QString& text, NumberKind kind) {
+    const QString typed = text.trimmed();
+    if (typed.isEmpty())
+        return {};
+    const LocaleReading reading = readLocaleNumber(typed, kind);
+    return reading.ok() ? reading.decimal : typed.toStdString();
+}
+
+std::string plainAmount(const QString& text) {
+    return plainNumber(text, NumberKind::Amount);
 }
 
 QString fieldText(const LoanInputs& inputs, const char* key) {
@@ -73,25 +80,26 @@ std::string cellText(const QTableWidget* table, int row, int column) {
 
 LoanInputs scheduleFieldInputs(const ScheduleWindow& w) {
     LoanInputs in;
-    in["loan"] = machineText(w.loan->text());
-    in["per"] = w.payments->text().trimmed().toStdString();
-    in["rat"] = machineText(w.rate->text());
-    in["pmt"] = machineText(w.payment->text());
+    in["loan"] = plainAmount(w.loan->text());
+    in["per"] = plainNumber(w.payments->text(), NumberKind::Count);
+    in["rat"] = plainNumber(w.rate->text(), NumberKind::Rate);
+    in["pmt"] = plainAmount(w.payment->text());
     in["frek"] = w.frequency->currentData().toString().toStdString();
     in["loan_date"] = w.loanDate->date().toString(Qt::ISODate).toStdString();
     in["timing"] = w.timing->currentIndex() == 1 ? "begin" : "end";
     // AMOUNT[@FROM[-TO]], the range only when one of its ends was given.
-    std::string extra = machineText(w.extraAmount->text());
-    const std::string from = w.extraFrom->text().trimmed().toStdString();
-    const std::string to = w.extraTo->text().trimmed().toStdString();
+    std::string extra = plainAmount(w.extraAmount->text());
+    const std::string from = plainNumber(w.extraFrom->text(), NumberKind::Count);
+    const std::string to = plainNumber(w.extraTo->text(), NumberKind::Count);
     if (!extra.empty() && (!from.empty() || !to.empty()))
         extra += "@" + (from.empty() ? std::string("1") : from) + (to.empty() ? "" : "-" + to);
     if (!extra.empty()) // the op reads "" as an amount that is missing
         in["extra"] = extra;
     std::vector<std::string> lumps;
     for (int row = 0; row < w.lumps->rowCount(); ++row) {
-        const std::string number = cellText(w.lumps, row, 0);
-        const std::string amount = machineText(QString::fromStdString(cellText(w.lumps, row, 1)));
+        const std::string number =
+            plainNumber(QString::fromStdString(cellText(w.lumps, row, 0)), NumberKind::Count);
+        const std::string amount = plainAmount(QString::fromStdString(cellText(w.lumps, row, 1)));
         if (!number.empty() || !amount.empty())
             lumps.push_back(number + "=" + amount);
     }
@@ -106,8 +114,8 @@ LoanInputs scheduleFieldInputs(const ScheduleWindow& w) {
     std::vector<std::string> changes;
     for (int row = 0; row < terms.rateChanges->rowCount(); ++row) {
         const std::string from = cellText(terms.rateChanges, row, 0);
-        const std::string rate =
-            machineText(QString::fromStdString(cellText(terms.rateChanges, row, 1)));
+        const std::string rate = plainNumber(
+            QString::fromStdString(cellText(terms.rateChanges, row, 1)), NumberKind::Rate);
         if (!from.empty() || !rate.empty())
             changes.push_back(from + "=" + rate);
     }
@@ -115,20 +123,20 @@ LoanInputs scheduleFieldInputs(const ScheduleWindow& w) {
         in["rate_changes"] = changes;
     putText(in, "after_rate_change", choiceText(terms.afterRateChange));
     putText(in, "compounding", choiceText(terms.compounding));
-    putText(in, "interest_only", terms.interestOnly->text().trimmed().toStdString());
+    putText(in, "interest_only", plainNumber(terms.interestOnly->text(), NumberKind::Count));
     putText(in, "extra_effect", choiceText(terms.extraEffect));
     putText(in, "repayment", choiceText(terms.repayment));
     const FeesSection& fees = *w.fees;
     std::vector<std::string> upfront;
     for (int row = 0; row < fees.fees->rowCount(); ++row)
         if (const std::string fee =
-                machineText(QString::fromStdString(cellText(fees.fees, row, 0)));
+                plainAmount(QString::fromStdString(cellText(fees.fees, row, 0)));
             !fee.empty())
             upfront.push_back(fee);
     if (!upfront.empty())
         in["fees"] = upfront;
-    putText(in, "financed_fee", machineText(fees.financedFee->text()));
-    putText(in, "periodic_fee", machineText(fees.periodicFee->text()));
+    putText(in, "financed_fee", plainAmount(fees.financedFee->text()));
+    putText(in, "periodic_fee", plainAmount(fees.periodicFee->text()));
     return in;
 }
 
