@@ -1,9 +1,9 @@
 #include "Compare/CompareWindow.h"
 
 #include "Compare/OfferColumn.h"
-#include "Shared/DecimalSeparator.h"
 #include "Shared/Dialogs.h"
 #include "Shared/FileDialogs.h"
+#include "Shared/LocaleNumbers.h"
 
 #include <QChartView>
 #include <QComboBox>
@@ -225,8 +225,16 @@ void CompareWindow::recompute() {
     offers_.clear();
     comparison_.reset();
     status->clear();
+    bool waiting = false; // an offer nothing is typed in yet: no figures, and no message
     try {
         for (OfferColumn* column : columns) {
+            if (column->isBlank()) {
+                waiting = true;
+                continue;
+            }
+            if (const QString problem = column->problem(); !problem.isEmpty())
+                throw pelmora::CalcError(column->name().toStdString() + ": " +
+                                         problem.toStdString());
             const pelmora::LoanInputs inputs = column->inputs();
             try {
                 offers_.push_back(pelmora::Offer{column->name().toStdString(),
@@ -235,7 +243,10 @@ void CompareWindow::recompute() {
                 throw pelmora::CalcError(column->name().toStdString() + ": " + error.what());
             }
         }
-        comparison_ = pelmora::compareOffers(offers_);
+        if (waiting)
+            offers_.clear();
+        else
+            comparison_ = pelmora::compareOffers(offers_);
     } catch (const pelmora::CalcError& error) {
         offers_.clear();
         status->setText(QString::fromStdString(error.what()));
@@ -330,11 +341,11 @@ void CompareWindow::showBreakEven() {
     try {
         std::optional<pelmora::Money> balance;
         if (!typedBalance->text().trimmed().isEmpty()) {
-            std::string text = typedBalance->text().trimmed().toStdString();
-            for (char& c : text)
-                if (c == ',')
-                    c = decimalSeparator();
-            balance = pelmora::parseMoney(text, decimalSeparator());
+            const LocaleReading reading =
+                readLocaleNumber(typedBalance->text(), NumberKind::Amount);
+            if (!reading.ok())
+                throw pelmora::CalcError("Balance today: " + reading.problem.toStdString());
+            balance = pelmora::parseMoney(reading.decimal);
         }
         breakEven_ =
             pelmora::computeBreakEven({offers_[0].inputs, offers_[chosen].inputs, balance});

@@ -1,24 +1,28 @@
 #include "Compare/OfferColumn.h"
 
 #include "Shared/DecimalSeparator.h"
+#include "Shared/LocaleNumbers.h"
 #include "core/Frequencies.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 namespace {
 
-std::string machineText(const QString& text) {
-    std::string result = text.trimmed().toStdString();
-    const char separator = decimalSeparator();
-    for (char& c : result)
-        if (c == ',' || c == separator)
-            c = '.';
-    return result;
+// A field's text as the file form holds it: read as the schedule window reads it (the
+// locale's separators, its digits grouped or not) and written plainly with a full stop.
+// A text that does not read is kept as typed; problem() names it.
+std::string plainNumber(const QLineEdit* field, NumberKind kind) {
+    const QString typed = field->text().trimmed();
+    if (typed.isEmpty())
+        return {};
+    const LocaleReading reading = readLocaleNumber(typed, kind);
+    return reading.ok() ? reading.decimal : typed.toStdString();
 }
 
 QString shownText(const pelmora::LoanInputs& inputs, const char* key) {
@@ -73,17 +77,46 @@ QString OfferColumn::name() const {
 
 pelmora::LoanInputs OfferColumn::inputs() const {
     pelmora::LoanInputs in = kept_;
-    in["loan"] = machineText(loan->text());
-    in["rat"] = machineText(rate->text());
-    in["per"] = payments->text().trimmed().toStdString();
+    in["loan"] = plainNumber(loan, NumberKind::Amount);
+    in["rat"] = plainNumber(rate, NumberKind::Rate);
+    in["per"] = plainNumber(payments, NumberKind::Count);
     in["frek"] = frequency->currentData().toString().toStdString();
     in["loan_date"] = loanDate->date().toString(Qt::ISODate).toStdString();
-    const std::string fee = machineText(fees->text());
+    const std::string fee = plainNumber(fees, NumberKind::Amount);
     if (fee.empty())
         in.erase("fees");
     else
         in["fees"] = std::vector<std::string>{fee};
     return in;
+}
+
+QString OfferColumn::problem() const {
+    const std::pair<QLineEdit*, NumberKind> numbers[] = {{loan, NumberKind::Amount},
+                                                         {rate, NumberKind::Rate},
+                                                         {payments, NumberKind::Count},
+                                                         {fees, NumberKind::Amount}};
+    for (const auto& [field, kind] : numbers) {
+        if (field->text().trimmed().isEmpty())
+            continue;
+        const LocaleReading reading = readLocaleNumber(field->text(), kind);
+        if (!reading.ok())
+            return captionOf(field) + QStringLiteral(": ") + reading.problem;
+    }
+    return {};
+}
+
+bool OfferColumn::isBlank() const {
+    for (const QLineEdit* field : {loan, rate, payments, fees})
+        if (!field->text().trimmed().isEmpty())
+            return false;
+    return true;
+}
+
+// The field's label as the column shows it, so a message names what the user sees.
+QString OfferColumn::captionOf(QLineEdit* field) const {
+    const auto* form = qobject_cast<const QFormLayout*>(layout());
+    const auto* label = form ? qobject_cast<const QLabel*>(form->labelForField(field)) : nullptr;
+    return (label ? label->text() : field->accessibleName()).remove(QLatin1Char('&'));
 }
 
 void OfferColumn::setInputs(const QString& name, const pelmora::LoanInputs& in) {

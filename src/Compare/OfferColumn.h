@@ -25,6 +25,11 @@ public:
     pelmora::LoanInputs inputs() const;
     void setInputs(const QString& name, const pelmora::LoanInputs& inputs);
     QString name() const;
+    // The first field whose text does not read as a number of the locale, named with the
+    // reason ("Loan: '300,5' does not read as an amount: ..."); "" when every one reads.
+    QString problem() const;
+    // Whether nothing is typed in its number fields yet (an offer still to be filled in).
+    bool isBlank() const;
 
     QLineEdit* offerName = nullptr;
     QLineEdit* loan = nullptr;
@@ -40,5 +45,7 @@ signals:
     void changed();
 
 private:
+    QString captionOf(QLineEdit* field) const;
+
     pelmora::LoanInputs kept_;
 };

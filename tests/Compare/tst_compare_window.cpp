@@ -147,8 +147,123 @@ private slots:
         // An offer that does not read says so, and the table waits.
         QTest::keyClicks(window.columns[1]->rate, QStringLiteral("x"));
         QVERIFY(!window.comparison());
-        QCOMPARE(window.status->text(), QStringLiteral("Bank B: '6.25x' is not a valid floating "
-                                                       "point value"));
+        QCOMPARE(window.status->text(),
+                 QStringLiteral("Bank B: Annual rate %: '6.25x' does not read as a rate: write it "
+                                "as 6.25"));
+    }
+
+    // An amount typed as the locale writes it, its digits grouped or not, is that amount:
+    // the offer typed so has the same figures as the same loan typed plainly.
+    void amountsReadAsTheLocaleWritesThem_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("loan");
+        QTest::addColumn<QString>("fees");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<qint64>("loanCents");
+        QTest::addColumn<qint64>("feeCents");
+        QTest::newRow("en grouped") << "en_US"
+                                    << "300,000"
+                                    << "4,000"
+                                    << "6.5" << qint64(30000000) << qint64(400000);
+        QTest::newRow("en two separators") << "en_US"
+                                           << "1,234,567.89"
+                                           << "4,000.50"
+                                           << "6.5" << qint64(123456789) << qint64(400050);
+        QTest::newRow("de grouped") << "de_DE"
+                                    << "300.000"
+                                    << "4.000"
+                                    << "6,5" << qint64(30000000) << qint64(400000);
+        QTest::newRow("de two separators") << "de_DE"
+                                           << "1.234.567,89"
+                                           << "4.000,50"
+                                           << "6,5" << qint64(123456789) << qint64(400050);
+        QTest::newRow("fr grouped") << "fr_FR"
+                                    << "300 000"
+                                    << "4 000"
+                                    << "6,5" << qint64(30000000) << qint64(400000);
+        QTest::newRow("fr two separators") << "fr_FR"
+                                           << "1 234 567,89"
+                                           << "4 000,50"
+                                           << "6,5" << qint64(123456789) << qint64(400050);
+    }
+
+    void amountsReadAsTheLocaleWritesThem() {
+        QFETCH(QString, locale);
+        QFETCH(QString, loan);
+        QFETCH(QString, fees);
+        QFETCH(QString, rate);
+        QFETCH(qint64, loanCents);
+        QFETCH(qint64, feeCents);
+        QLocale::setDefault(QLocale(locale));
+        CompareWindow window;
+        typeOffer(window.columns[0], QStringLiteral("Grouped"), loan, rate, QStringLiteral("360"),
+                  fees);
+        // The same loan typed without groups, as the file form writes it.
+        const QString plainLoan = QString::number(loanCents / 100) + QLocale().decimalPoint() +
+                                  QStringLiteral("%1").arg(loanCents % 100, 2, 10, QChar(u'0'));
+        const QString plainFees = QString::number(feeCents / 100) + QLocale().decimalPoint() +
+                                  QStringLiteral("%1").arg(feeCents % 100, 2, 10, QChar(u'0'));
+        typeOffer(window.columns[1], QStringLiteral("Plain"), plainLoan, rate,
+                  QStringLiteral("360"), plainFees);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QVERIFY2(window.comparison().has_value(), qPrintable(window.status->text()));
+        QCOMPARE(window.status->text(), QString());
+        const std::vector<pelmora::Offer> offers = window.offers();
+        QCOMPARE(offers[0].inputs.loan, pelmora::Money(loanCents));
+        QVERIFY(offers[0].inputs.fees == std::vector<pelmora::Money>{pelmora::Money(feeCents)});
+        QCOMPARE(offers[0].inputs.annualRate, (pelmora::DecimalRate{65, 1}));
+        const pelmora::Comparison& compared = *window.comparison();
+        QCOMPARE(compared.offers[0].fees, pelmora::Money(feeCents));
+        QCOMPARE(compared.offers[0].totalPaid, compared.offers[1].totalPaid);
+        QCOMPARE(compared.offers[0].totalCostOfCredit, compared.offers[1].totalCostOfCredit);
+    }
+
+    // Nothing typed yet is no error; a text that does not read is refused with its field
+    // named, and nothing is compared until it is mended.
+    void refusedTextsNameTheirField() {
+        CompareWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(!window.comparison());
+        QCOMPARE(window.status->text(), QString());
+        QVERIFY(window.status->isHidden());
+
+        typeOffer(window.columns[0], QStringLiteral("A"), QStringLiteral("300000"),
+                  QStringLiteral("6.5"), QStringLiteral("360"), QString());
+        typeOffer(window.columns[1], QStringLiteral("B"), QStringLiteral("300000"),
+                  QStringLiteral("6"), QStringLiteral("360"), QStringLiteral("4000"));
+        QVERIFY2(window.comparison(), qPrintable(window.status->text()));
+        const QString amount = QStringLiteral(" does not read as an amount: write it as "
+                                              "1,234,567.89 or 1234567.89");
+        const struct {
+            QLineEdit* field;
+            QString typed;
+            QString message;
+        } cases[] = {
+            {window.columns[0]->loan, "300,5", "A: Loan: '300,5'" + amount},
+            {window.columns[1]->fees, "4.000,5", "B: Upfront fees: '4.000,5'" + amount},
+            {window.columns[1]->rate, "6,5",
+             "B: Annual rate %: '6,5' does not read as a rate: write it as 6.25"},
+            {window.columns[1]->payments, "360.5",
+             "B: Payments: '360.5' does not read as a whole number: write it as 360 or 1,200"},
+        };
+        for (const auto& c : cases) {
+            const QString before = c.field->text();
+            c.field->setText(c.typed);
+            QVERIFY2(!window.comparison(), qPrintable(c.typed));
+            QCOMPARE(window.status->text(), c.message);
+            QVERIFY(window.status->isVisible());
+            c.field->setText(before);
+            QVERIFY2(window.comparison(), qPrintable(window.status->text()));
+        }
+
+        // The balance of the break-even reads the same way.
+        window.typedBalance->setText(QStringLiteral("250,000"));
+        QVERIFY2(window.breakEven(), qPrintable(window.breakEvenText->text()));
+        QCOMPARE(window.breakEven()->oldBalance, pelmora::Money{25000000});
+        window.typedBalance->setText(QStringLiteral("250,5"));
+        QVERIFY(!window.breakEven());
+        QCOMPARE(window.breakEvenText->text(), "Balance today: '250,5'" + amount);
     }
 
     void breakEvenAgainstTheFirstOffer() {
