@@ -4,6 +4,7 @@
 #include "Schedule/ScheduleWindow.h"
 
 #include "Schedule/FieldGrid.h"
+#include "Shared/DateTyping.h"
 #include "Shared/FieldMarks.h"
 #include "core/Frequencies.h"
 
@@ -47,6 +48,7 @@ QWidget* ScheduleWindow::buildInputs() {
     loanDate = new QDateEdit(QDate::currentDate(), loanBox);
     loanDate->setCalendarPopup(true);
     loanDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    takeTypedDates(loanDate);
     grid.add(QStringLiteral("Loan &date"), loanDate);
     timing = new QComboBox(loanBox);
     timing->addItem(QStringLiteral("End of period"));
