@@ -170,7 +170,28 @@ void YearTable::setSchedule(std::shared_ptr<const pelmora::Schedule> schedule,
         widest_[6] = widestAmount(
             years, [](const Year& y) { return y.balance; }, locale);
     }
+    // Each year's fees from its rows, which run in the years' order. The sums cannot
+    // overflow: the fees are not negative and together are the schedule's fees paid, which
+    // the engine has already summed in range.
+    fees_.clear();
+    if (schedule_ && pelmora::hasFeeColumn(*schedule_)) {
+        fees_.assign(schedule_->years.size(), 0);
+        std::size_t year = 0;
+        for (const pelmora::ScheduleRow& row : schedule_->rows) {
+            while (schedule_->years[year].year != int(row.date.year()))
+                ++year;
+            fees_[year] += row.fee;
+        }
+        widest_[kFee] = widestAmount(
+            fees_, [](pelmora::Money fee) { return fee; }, locale);
+    }
     endResetModel();
+}
+
+int YearTable::shownColumn(int column) const {
+    if (fees_.empty() || column < 3)
+        return column;
+    return column == 3 ? kFee : column - 1;
 }
 
 int YearTable::rowCount(const QModelIndex& parent) const {
@@ -178,14 +199,17 @@ int YearTable::rowCount(const QModelIndex& parent) const {
 }
 
 QStringList YearTable::columnTitles() const {
-    return titles(pelmora::kScheduleYearColumnTitles);
+    QStringList list = titles(pelmora::kScheduleYearColumnTitles);
+    if (!fees_.empty())
+        list.insert(3, QString::fromLatin1(pelmora::kFeeColumnTitle));
+    return list;
 }
 
 QString YearTable::cellText(int row, int column) const {
     if (row < 0 || row >= rowCount())
         return {};
     const pelmora::ScheduleYear& y = schedule_->years[static_cast<std::size_t>(row)];
-    switch (column) {
+    switch (shownColumn(column)) {
     case 0:
         return QString::number(y.year);
     case 1:
@@ -200,6 +224,8 @@ QString YearTable::cellText(int row, int column) const {
         return formatLocaleMoney(y.extra, locale_);
     case 6:
         return formatLocaleMoney(y.balance, locale_);
+    case kFee:
+        return formatLocaleMoney(fees_[static_cast<std::size_t>(row)], locale_);
     default:
         return {};
     }
@@ -210,5 +236,6 @@ bool YearTable::isNumeric(int column) const {
 }
 
 QString YearTable::widestText(int column) const {
-    return column >= 0 && column < static_cast<int>(widest_.size()) ? widest_[column] : QString();
+    const int shown = shownColumn(column);
+    return column >= 0 && shown < static_cast<int>(widest_.size()) ? widest_[shown] : QString();
 }

@@ -54,7 +54,13 @@ public:
     QString widestText(int column) const override;
 
 private:
+    // The column of kScheduleYearColumnTitles a column of the view shows, or kFee: the
+    // year's periodic fees, after Paid where the payments' view has a Fee column.
+    static constexpr int kFee = static_cast<int>(pelmora::kScheduleYearColumnTitles.size());
+    int shownColumn(int column) const;
+
     std::shared_ptr<const pelmora::Schedule> schedule_;
     QLocale locale_;
-    std::array<QString, 7> widest_;
+    std::vector<pelmora::Money> fees_; // per year; empty when no payment carries a fee
+    std::array<QString, kFee + 1> widest_;
 };
