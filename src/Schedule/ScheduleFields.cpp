@@ -205,6 +205,16 @@ ReadSchedule readScheduleFields(const ScheduleFieldTexts& texts, const QLocale& 
                 if (count.field == problem.field && count.index == problem.index)
                     if (const auto at = problem.message.find(asRead); at != std::string::npos)
                         problem.message.replace(at, asRead.size(), count.typed);
+        // A fee is named by its amount; the user finds it by what they typed.
+        for (pelmora::ScheduleProblem& problem : read.problems)
+            if (problem.field == ScheduleField::Fee && problem.index >= 0 &&
+                problem.index < static_cast<int>(read.feeRows.size())) {
+                const std::string shown = pelmora::formatMoney(inputs.fees[problem.index]);
+                const std::string typed =
+                    trimmed(texts.fees[static_cast<std::size_t>(read.feeRows[problem.index])]);
+                if (const auto at = problem.message.find(shown); at != std::string::npos)
+                    problem.message.replace(at, shown.size(), "'" + typed + "'");
+            }
     }
     return read;
 }

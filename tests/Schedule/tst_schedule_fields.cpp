@@ -237,6 +237,11 @@ TEST(ScheduleFields, RefusedFurtherInputsByField) {
              t.fees = {"", "10", "ten"};
          },
          "18/1 'ten' does not read as an amount: write it as 1,234,567.89 or 1234567.89\n"},
+        {"a negative fee quoted as typed",
+         [](ScheduleFieldTexts& t) {
+             t.fees = {"10", "", " -1,000.5 "};
+         },
+         "18/1 The fee '-1,000.5' must not be negative\n"},
         {"financed and periodic fees",
          [](ScheduleFieldTexts& t) {
              t.financedFee = "1e2";
