@@ -48,8 +48,9 @@ ScheduleFile::ScheduleFile(ScheduleWindow* window) : QObject(window), window_(wi
     Save = new QAction(QStringLiteral("&Save"), this);
     Save->setShortcut(QKeySequence::Save);
     SaveAs = new QAction(QStringLiteral("Save &As..."), this);
-    SaveAs->setShortcut(QKeySequence::SaveAs);
-    NameAndNote = new QAction(QStringLiteral("Name and &Note..."), this);
+    // Not QKeySequence::SaveAs: some platforms' key themes give it no keys at all.
+    SaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    NameAndNote = new QAction(QStringLiteral("Na&me and Note..."), this); // N is New's
     file->insertActions(first, {New, Open});
     file->insertMenu(first, OpenRecent);
     file->insertActions(first, {Save, SaveAs, NameAndNote});

@@ -250,7 +250,7 @@ void ScheduleWindow::reflowTotals() {
 void ScheduleWindow::buildMenu() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     ExportCsv = file->addAction(QStringLiteral("Export as &CSV..."));
-    ExportPdf = file->addAction(QStringLiteral("Export as &PDF..."));
+    ExportPdf = file->addAction(QStringLiteral("Export as P&DF...")); // P is Print's
     Print = file->addAction(QStringLiteral("&Print..."));
     Print->setShortcut(QKeySequence::Print);
     file->addSeparator();

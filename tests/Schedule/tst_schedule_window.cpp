@@ -12,8 +12,13 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 using pelmora::ScheduleField;
 
@@ -456,6 +461,75 @@ private slots:
         QCOMPARE(rowText(*window, 0),
                  QString("2026 11 97,733.68 6,530.56 91,203.12 0.00 8,796.88"));
         QCOMPARE(rowText(*window, 1), QString("2027 1 8,884.85 87.97 8,796.88 0.00 0.00"));
+    }
+
+    // A periodic fee is a column of the by-year view, after Paid, and of its PDF report.
+    void byYearViewShowsTheFees() {
+        calculate("100000", "12", "12");
+        ScheduleWindow* window = openSchedule();
+        QVERIFY(window);
+        window->loanDate->setDate(QDate(2026, 1, 31));
+        retype(window->fees->periodicFee, "2.5");
+        QVERIFY2(window->schedule(), qPrintable(window->problemList()));
+        QTest::mouseClick(window->view, Qt::LeftButton, {}, window->view->tabRect(1).center());
+        QCOMPARE(window->yearRows->columnTitles(),
+                 QStringList({"Year", "Payments", "Paid", "Fee", "Interest", "Principal", "Extra",
+                              "Balance"}));
+        // Eleven payments in 2026 and one in 2027, each with its fee of 2.50.
+        QCOMPARE(rowText(*window, 0),
+                 QString("2026 11 97,733.68 27.50 6,530.56 91,203.12 0.00 8,796.88"));
+        QCOMPARE(rowText(*window, 1), QString("2027 1 8,884.85 2.50 87.97 8,796.88 0.00 0.00"));
+
+        FileAnswers files;
+        QTemporaryDir folder;
+        files.path = folder.filePath("by-year.pdf");
+        window->ExportPdf->trigger();
+        QProcess pdftotext;
+        pdftotext.start("pdftotext", {"-layout", files.path, "-"});
+        QVERIFY(pdftotext.waitForFinished(60000));
+        const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+        QVERIFY2(text.contains(QRegularExpression("Paid +Fee +Interest")), qPrintable(text));
+        QVERIFY2(text.contains(QRegularExpression("2026 +11 +97,733.68 +27.50 +6,530.56")),
+                 qPrintable(text));
+    }
+
+    // A date typed over the whole field replaces it, as in any text field.
+    void loanDateTakesATypedDate() {
+        calculate("100000", "12", "12");
+        ScheduleWindow* window = openSchedule();
+        QVERIFY(window);
+        window->loanDate->setDate(QDate(2027, 1, 15));
+        window->loanDate->setFocus();
+        QTest::keyClick(window->loanDate, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(window->loanDate, "2030-06-01");
+        QCOMPARE(window->loanDate->date(), QDate(2030, 6, 1));
+        QCOMPARE(window->schedule()->rows.front().date,
+                 std::chrono::year{2030} / std::chrono::July / 1);
+    }
+
+    // Save As has its keys on every platform, and no two commands of the File menu share
+    // an underlined letter.
+    void fileMenuKeys() {
+        calculate("100000", "12", "12");
+        ScheduleWindow* window = openSchedule();
+        QVERIFY(window);
+        FileAnswers files; // cancels
+        QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(files.asked, QStringList({"Save Loan As: loan.pelmora"}));
+
+        QMenu* file = window->menuBar()->actions().value(0)->menu();
+        QMap<QChar, QString> letters;
+        for (const QAction* action : file->actions()) {
+            const QString text = action->text();
+            const qsizetype at = text.indexOf(QLatin1Char('&'));
+            if (action->isSeparator() || at < 0)
+                continue;
+            const QChar letter = text.at(at + 1).toLower();
+            QVERIFY2(!letters.contains(letter),
+                     qPrintable(text + " and " + letters.value(letter) + " share " + letter));
+            letters.insert(letter, text);
+        }
+        QVERIFY(letters.size() >= 8);
     }
 
     // Where the user's decimal separator is a comma, the fields read and the table shows it.
