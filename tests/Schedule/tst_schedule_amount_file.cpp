@@ -34,7 +34,8 @@ const QChar kNarrowSpace(0x202F); // French groups with a narrow no-break space
 const Amount kAmounts[] = {
     {"ungrouped", "300000", "300000", "300000", "300000"},
     {"grouped", "300,000", "300.000", "300 000", "300000"},
-    {"grouped, typed with the locale's own space", "300,000", "300.000",
+    // Only French groups with a space; no row for the other languages.
+    {"grouped with the locale's own space", "", "",
      QStringLiteral("300") + kNarrowSpace + QStringLiteral("000"), "300000"},
     {"grouped with decimals", "1,234,567.89", "1.234.567,89", "1 234 567,89", "1234567.89"},
     {"ungrouped with decimals", "12345.67", "12345,67", "12345,67", "12345.67"},
@@ -147,6 +148,8 @@ private slots:
                 const QString typed = language == QLatin1String("de")   ? amount.de
                                       : language == QLatin1String("fr") ? amount.fr
                                                                         : amount.en;
+                if (typed.isEmpty())
+                    continue;
                 QTest::addRow("%s %s '%s'", key, amount.label, qPrintable(typed))
                     << static_cast<int>(field) << typed << QString::fromStdString(amount.plain);
             }
