@@ -107,10 +107,8 @@ QString ChartFigures::summary() const {
         // Without extras the balance line ends at the payoff; with them, the line without
         // extras ends later, and the sentence tells both ends.
         const int without = static_cast<int>(schedule_->balancesWithoutExtras.size());
-        const auto end = totals.hasExtras
-                             ? pelmora::paymentDate(inputs_.loanDate, inputs_.paymentsPerYear,
-                                                    inputs_.timing, without)
-                             : totals.payoffDate;
+        const auto end =
+            totals.hasExtras ? pelmora::schedulePaymentDate(inputs_, without) : totals.payoffDate;
         QString text = QStringLiteral("Balance from %1 on %2 to %3 on %4")
                            .arg(formatLocaleMoney(inputs_.loan), dateText(inputs_.loanDate),
                                 formatLocaleMoney(0), dateText(end));

@@ -107,8 +107,7 @@ QChart* makeBalanceChart(const pelmora::ScheduleInputs& inputs, const pelmora::S
             QStringLiteral("Without extras"), inputs.loan, inputs.loanDate, balances.size(),
             [&](std::size_t i) { return balances[i]; },
             [&](std::size_t i) {
-                return pelmora::paymentDate(inputs.loanDate, inputs.paymentsPerYear, inputs.timing,
-                                            static_cast<int>(i) + 1);
+                return pelmora::schedulePaymentDate(inputs, static_cast<int>(i) + 1);
             }));
     }
     chart->addSeries(withExtras);
@@ -129,8 +128,8 @@ QChart* makeBalanceChart(const pelmora::ScheduleInputs& inputs, const pelmora::S
     const auto last = rows.empty() ? inputs.loanDate : schedule.totals.payoffDate;
     const auto lastWithout =
         schedule.totals.hasExtras && !schedule.balancesWithoutExtras.empty()
-            ? pelmora::paymentDate(inputs.loanDate, inputs.paymentsPerYear, inputs.timing,
-                                   static_cast<int>(schedule.balancesWithoutExtras.size()))
+            ? pelmora::schedulePaymentDate(inputs,
+                                           static_cast<int>(schedule.balancesWithoutExtras.size()))
             : last;
     chart->setProperty("firstDay", daysOf(inputs.loanDate));
     chart->setProperty("lastDay", std::max(daysOf(last), daysOf(lastWithout)));

@@ -4,6 +4,7 @@
 
 #include "core/CalcError.h"
 #include "core/CashFlowCsv.h"
+#include "core/MoneySums.h"
 #include "core/Schedule.h"
 
 #include <nlohmann/json.hpp>
@@ -70,9 +71,19 @@ int runAprFlowsCommand(const AprOptions& options, char separator, std::ostream& 
     const CashFlow& first =
         *std::min_element(flows.begin(), flows.end(),
                           [](const CashFlow& a, const CashFlow& b) { return a.date < b.date; });
+    // Flows of any size add up beyond the cents: refused, as a schedule that outgrows them.
     Money received = 0, paid = 0;
-    for (const CashFlow& flow : flows)
-        (flow.amount > 0 ? received : paid) += flow.amount > 0 ? flow.amount : -flow.amount;
+    try {
+        for (const CashFlow& flow : flows) {
+            if (flow.amount > 0)
+                received = addMoney(received, flow.amount);
+            else
+                paid = subtractMoney(paid, flow.amount);
+        }
+    } catch (const CalcError& problem) {
+        err << "pelmora-calc: " << problem.what() << '\n' << std::flush;
+        return 1;
+    }
     const AprResult eu = aprEuOfFlows(flows);
     const AprResult us = aprUsOfFlows(flows, unit);
 

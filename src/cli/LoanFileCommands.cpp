@@ -144,38 +144,88 @@ Offer offerOf(const std::string& name, const LoanInputs& inputs) {
     return Offer{name, scheduleInputsOf(inputs)};
 }
 
-LoanInputs withOptions(LoanInputs inputs,
-                       const std::vector<std::pair<std::string, std::string>>& given,
-                       char separator) {
-    std::vector<std::string_view> replacedLists;
-    for (const auto& [option, value] : given) {
-        const LoanInputKey* key = loanInputKeyForOption(option);
-        if (key == nullptr)
+namespace {
+
+// The inputs of the options given beside a file, read exactly as the same options are read
+// without one (the same conversions, the same separator, the same messages), and laid over
+// the file's. An option's text is never rewritten into the file's form first: a separator
+// such as "=" or "@" is part of an option's own syntax ("2030-01-01=7", "100@13-120").
+ScheduleInputs withOptionsOver(ScheduleInputs inputs, const ScheduleOptions& options,
+                               char separator) {
+    const LoanFields start;
+    ScheduleFieldTexts fields{start.loan, start.per, start.rat, start.pmt, start.frek};
+    for (const auto& [option, value] : options.given) {
+        if (option == "--loan")
+            fields.loan = value;
+        else if (option == "--periods")
+            fields.per = value;
+        else if (option == "--rate")
+            fields.rat = value;
+        else if (option == "--payment")
+            fields.pmt = value;
+        else if (option == "--frequency")
+            fields.frek = value;
+    }
+    const ScheduleInputs typed = scheduleInputsFrom(fields, options.texts, separator);
+    for (const auto& [option, value] : options.given) {
+        if (option == "--loan")
+            inputs.loan = typed.loan;
+        else if (option == "--periods")
+            inputs.payments = typed.payments;
+        else if (option == "--rate")
+            inputs.annualRate = typed.annualRate;
+        else if (option == "--payment")
+            inputs.payment = typed.payment;
+        else if (option == "--frequency")
+            inputs.paymentsPerYear = typed.paymentsPerYear;
+        else if (option == "--loan-date")
+            inputs.loanDate = typed.loanDate;
+        else if (option == "--timing")
+            inputs.timing = typed.timing;
+        else if (option == "--extra")
+            inputs.extra = typed.extra;
+        else if (option == "--lump")
+            inputs.lumps = typed.lumps;
+        else if (option == "--rate-change")
+            inputs.rateChanges = typed.rateChanges;
+        else if (option == "--after-rate-change")
+            inputs.afterRateChange = typed.afterRateChange;
+        else if (option == "--compounding")
+            inputs.compoundingPerYear = typed.compoundingPerYear;
+        else if (option == "--interest-only")
+            inputs.interestOnly = typed.interestOnly;
+        else if (option == "--extra-effect")
+            inputs.extraEffect = typed.extraEffect;
+        else if (option == "--repayment")
+            inputs.repayment = typed.repayment;
+        else if (option == "--day-count")
+            inputs.dayCount = typed.dayCount;
+        else if (option == "--first-payment")
+            inputs.firstPayment = typed.firstPayment;
+        else if (option == "--rounding")
+            inputs.rounding = typed.rounding;
+        else if (option == "--fee")
+            inputs.fees = typed.fees;
+        else if (option == "--financed-fee")
+            inputs.financedFee = typed.financedFee;
+        else if (option == "--periodic-fee")
+            inputs.periodicFee = typed.periodicFee;
+        else
             throw CalcError(option + " does not go with --file");
-        std::string text = value;
-        // Only texts that hold amounts or rates: a name such as "30/360" or a date keeps
-        // its characters whatever the separator.
-        static constexpr std::string_view kNamesAndDates[] = {
-            "frek",          "loan_date",   "timing",       "after_rate_change",
-            "extra_effect",  "repayment",   "day_count",    "rounding",
-            "first_payment", "compounding", "interest_only"};
-        if (separator != '.' && std::find(std::begin(kNamesAndDates), std::end(kNamesAndDates),
-                                          key->key) == std::end(kNamesAndDates))
-            std::replace(text.begin(), text.end(), separator, '.');
-        const std::string name(key->key);
-        if (key->form == LoanInputForm::Text) {
-            inputs[name] = text;
-        } else {
-            if (std::find(replacedLists.begin(), replacedLists.end(), key->key) ==
-                replacedLists.end()) {
-                inputs[name] = std::vector<std::string>{};
-                replacedLists.push_back(key->key);
-            }
-            std::get<std::vector<std::string>>(inputs[name]).push_back(text);
-        }
     }
     return inputs;
 }
+
+// The file's inputs without those the options replace: a file's text that an option
+// replaces is not read at all, so an option can stand in for a file's bad input.
+LoanInputs withoutReplaced(LoanInputs inputs, const ScheduleOptions& options) {
+    for (const auto& [option, value] : options.given)
+        if (const LoanInputKey* key = loanInputKeyForOption(option))
+            inputs.erase(std::string(key->key));
+    return inputs;
+}
+
+} // namespace
 
 int runScheduleFileCommand(const ScheduleOptions& options, char separator, std::ostream& out,
                            std::ostream& err) {
@@ -184,9 +234,19 @@ int runScheduleFileCommand(const ScheduleOptions& options, char separator, std::
         const LoanFile file = openLoanFile(path, err);
         ScheduleInputs inputs;
         try {
-            inputs = scheduleInputsOf(withOptions(file.inputs, options.given, separator));
+            inputs = scheduleInputsOf(withoutReplaced(file.inputs, options));
         } catch (const CalcError& error) {
             throw FileProblem{path, error.what()};
+        }
+        // A problem of an option is the option's, reported as without the file.
+        try {
+            inputs = withOptionsOver(inputs, options, separator);
+        } catch (const ScheduleError& error) {
+            err << "pelmora-calc: " << messageAsTyped(error, options.texts) << '\n' << std::flush;
+            return 1;
+        } catch (const CalcError& error) {
+            err << "pelmora-calc: " << error.what() << '\n' << std::flush;
+            return 1;
         }
         Schedule schedule;
         try {

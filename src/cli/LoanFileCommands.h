@@ -23,15 +23,11 @@ ScheduleInputs scheduleInputsOf(const LoanInputs& inputs);
 // An offer from a loan's inputs, named.
 Offer offerOf(const std::string& name, const LoanInputs& inputs);
 
-// The file's inputs with the options given beside it on top: a text option replaces the
-// file's text, a repeated option replaces the file's list with its own. Amounts typed
-// with the decimal separator are read as if typed with a full stop.
-LoanInputs withOptions(LoanInputs inputs,
-                       const std::vector<std::pair<std::string, std::string>>& given,
-                       char decimalSeparator);
-
 // The commands; each gives the exit status: 0 done, 1 a file or a loan was refused (the
-// message on err, "pelmora-calc: FILE: ..."). Notices of unknown keys go to err.
+// message on err, "pelmora-calc: FILE: ..."). With --schedule --file, the options given
+// beside the file replace its inputs (a repeated option the file's whole list) and are
+// read exactly as without a file; a problem of theirs is reported as it is without one. Notices of
+// unknown keys go to err.
 int runScheduleFileCommand(const ScheduleOptions& options, char decimalSeparator, std::ostream& out,
                            std::ostream& err);
 int runCompareCommand(const std::vector<std::string>& files, ScheduleFormat format,

@@ -258,9 +258,9 @@ Interest by the calendar (--schedule), to match a lender's statement to the cent
 The regular payment stays the level payment of the loan; the last payment takes up the
 difference the calendar makes, and the totals show it. With a day count other than
 periodic or a first payment date, the CSV and JSON rows gain a days column (the 30/360
-days for 30/360, calendar days otherwise) and the JSON totals last_payment. A given
-payment must cover the interest of the longest period on the whole loan. With --timing
-begin the payment on the loan date has no days and no interest.
+days for 30/360, calendar days otherwise); the JSON totals always give last_payment.
+A given payment must cover the interest of the longest period on the whole loan. With
+--timing begin the payment on the loan date has no days and no interest.
 JSON Lines op "schedule": the keys day_count, first_payment and rounding take the
 values of these options as strings.
 )";

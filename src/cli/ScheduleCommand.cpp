@@ -251,7 +251,9 @@ ScheduleInputs scheduleInputsFrom(const ScheduleFieldTexts& fields, const Schedu
         in.rateChanges.push_back(change);
     }
     in.afterRateChange = texts.afterRateChange;
-    in.compoundingPerYear = texts.compounding;
+    if (texts.compounding == 0)
+        throw ScheduleError(ScheduleField::Compounding, -1, unknownCompoundingMessage(0));
+    in.compoundingPerYear = texts.compounding.value_or(0);
     in.interestOnly = texts.interestOnly;
     in.extraEffect = texts.extraEffect;
     in.repayment = texts.repayment;
@@ -471,8 +473,7 @@ std::string scheduleJson(const ScheduleInputs& in, const Schedule& s) {
     const std::string totals = totalsObject.done();
     return JsonObject()
         .add("inputs", withCalendarInputs(inputs, in))
-        .add("totals",
-             showsCalendar(in) ? withMember(totals, "last_payment", money(t.lastPayment)) : totals)
+        .add("totals", withMember(totals, "last_payment", money(t.lastPayment)))
         .add("rows", rows)
         .add("years", years)
         .done();
@@ -481,6 +482,8 @@ std::string scheduleJson(const ScheduleInputs& in, const Schedule& s) {
 void writeScheduleTable(std::ostream& out, const ScheduleInputs& in, const Schedule& s,
                         char separator) {
     const ScheduleTotals& t = s.totals;
+    // First, since it can refuse (a cost beyond the cents): nothing is written then.
+    const CreditCost credit = creditCost(in, s);
     const auto amount = [&](Money cents) { return withSeparator(formatMoney(cents), separator); };
     std::vector<std::pair<std::string, std::string>> lines = {
         {"Loan", amount(in.loan)},
@@ -561,7 +564,7 @@ void writeScheduleTable(std::ostream& out, const ScheduleInputs& in, const Sched
         cost.emplace_back("Financed fee", amount(in.financedFee));
     if (in.periodicFee != 0)
         cost.emplace_back("Periodic fee", amount(in.periodicFee) + " with every payment");
-    for (auto& line : costTotalsLines(t, creditCost(in, s), separator))
+    for (auto& line : costTotalsLines(t, credit, separator))
         cost.push_back(std::move(line));
     for (const auto& [caption, value] : cost)
         out << caption << std::string(22 - caption.size(), ' ') << value << '\n';

@@ -80,14 +80,17 @@ std::variant<RateChangeText, std::string> parseRateChangeText(std::string_view t
         return std::string("must be N=PERCENT or YYYY-MM-DD=PERCENT");
     RateChangeText change;
     const std::string_view from = text.substr(0, equals);
+    // Any payment number reads here, 0 as well: one before payment 2 is the engine's to
+    // refuse ("too early"), with the same message and exit status for 0 as for 1.
+    const bool zero = !from.empty() && from.find_first_not_of('0') == std::string_view::npos;
     if (from.find('-') != std::string_view::npos) {
         change.fromDate = std::string(from);
-    } else if (const auto number = paymentNumber(from)) {
+    } else if (const auto number = zero ? std::optional<int>(0) : paymentNumber(from)) {
         change.fromPayment = *number;
         change.fromText = std::string(from);
     } else {
         return std::string("must be N=PERCENT or YYYY-MM-DD=PERCENT with a payment number N of "
-                           "1 or more");
+                           "2 or more");
     }
     change.rate = std::string(text.substr(equals + 1));
     if (blank(change.rate))

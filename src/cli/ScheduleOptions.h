@@ -49,7 +49,9 @@ struct ScheduleTexts {
     // The loan terms (see core/Schedule.h); defaults give the plain schedule.
     std::vector<RateChangeText> rateChanges;
     AfterRateChange afterRateChange = AfterRateChange::Payment;
-    int compounding = 0; // 0: the payment frequency
+    // None: as often as payments are made. A typed 0 is a compounding not listed, refused
+    // as any other (the engine's 0 for "none given" is not a value to type).
+    std::optional<int> compounding;
     int interestOnly = 0;
     ExtraEffect extraEffect = ExtraEffect::Term;
     Repayment repayment = Repayment::Level;

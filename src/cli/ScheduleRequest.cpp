@@ -73,6 +73,15 @@ std::optional<std::string> countKey(const std::string& key, const nlohmann::json
     return std::nullopt;
 }
 
+std::optional<std::string> countKey(const std::string& key, const nlohmann::json& value,
+                                    std::optional<int>& target) {
+    int count = 0;
+    if (auto problem = countKey(key, value, count))
+        return problem;
+    target = count;
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<std::string> parseScheduleKey(const std::string& key, const nlohmann::json& value,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <cmath>
 
 namespace pelmora {
@@ -230,6 +231,14 @@ BlockSums blockSums(const double* amount, const double* time, const double* powe
 
 // The sum and its first two derivatives at y = ln(i - lower), all scaled by e^-M with M
 // the largest exponent -t·y of the terms, so that nothing overflows for any y.
+//
+// A running product of step factors is exact only while it stays a normal double. For
+// y < 0 the factors grow along the terms (from the earliest, the smallest, to the latest,
+// 1): one that starts below DBL_MIN has lost its digits, and multiplied up by a large step
+// factor (which may itself overflow) it would turn a negligible term into a wrong one, or
+// into inf · 0. Such a term is discounted by exp on its own, until one is normal again.
+// For y >= 0 they shrink along the terms: once below DBL_MIN they are negligible beside the
+// first, which is 1.
 Value evaluate(const Prepared& p, double y) {
     const double scaleExponent = y >= 0 ? -y * p.earliest : -y * p.latest;
     const double growth = std::exp(y); // i - lower
@@ -255,8 +264,9 @@ Value evaluate(const Prepared& p, double y) {
         const std::size_t first = b * kBlock;
         const std::size_t end = std::min(p.n, first + kBlock);
         const double start = std::exp(-time[first] * y - scaleExponent);
+        const bool shrinking = y >= 0;
         const int shared = blockClass[b];
-        if (shared >= 0 && byPowers[shared] && !p.anyFraction) {
+        if (shared >= 0 && byPowers[shared] && !p.anyFraction && (shrinking || start >= DBL_MIN)) {
             if (!powersReady[shared]) {
                 fillPowers(stepFactor[shared], powers[shared]);
                 powersReady[shared] = true;
@@ -272,7 +282,9 @@ Value evaluate(const Prepared& p, double y) {
         for (std::size_t j = first; j < end; ++j) {
             const int c = stepClass[j];
             if (j != first)
-                factor = c < 0 ? std::exp(-time[j] * y - scaleExponent) : factor * stepFactor[c];
+                factor = c >= 0 && (shrinking || factor >= DBL_MIN)
+                             ? factor * stepFactor[c]
+                             : std::exp(-time[j] * y - scaleExponent);
             // The term's logarithmic derivative g and its own derivative: the term's
             // second derivative is term · (g² + g').
             double term = amount[j] * factor;
@@ -342,6 +354,7 @@ struct Bracket {
     double low, high; // y of a change of sign, low < high
     bool found = false;
     Value atLow, atHigh;
+    bool failed = false; // a sum came out as no number: nothing can be told of the rate
 };
 
 // Halley's step from a point (Newton's where the curvature would more than double it), or
@@ -392,11 +405,15 @@ Bracket bracketFromZero(const Prepared& p, int towards, Value atZero, double ann
             next = y + towards * step;
             step *= 2;
         }
-        if (next > kHighestY)
+        // The ends of the range are tried themselves before the search gives up there.
+        if (y >= kHighestY)
             return {y, next, false, {}, {}};
-        if (next < kLowestY)
+        if (y <= kLowestY)
             return {kLowestY, y, false, {}, {}};
+        next = std::clamp(next, kLowestY, kHighestY);
         const Value atNext = evaluate(p, next);
+        if (!std::isfinite(atNext.f))
+            return {y, next, false, {}, {}, true};
         if (signOf(atNext.f) != startSign)
             return towards > 0 ? Bracket{y, next, true, atY, atNext}
                                : Bracket{next, y, true, atNext, atY};
@@ -421,7 +438,10 @@ Bracket bracketByScan(const Prepared& p) {
     double lastPositive = 0, lastNegative = 0;
     for (std::size_t k = 1; k < ys.size(); ++k) {
         const double y = ys[k];
-        const int s = signOf(evaluate(p, y).f);
+        const double f = evaluate(p, y).f;
+        if (!std::isfinite(f))
+            return {0, 0, false, {}, {}, true};
+        const int s = signOf(f);
         const double previous = y > 0 ? lastPositive : lastNegative;
         if (s != atZero && s != 0) {
             const double low = std::min(previous, y), high = std::max(previous, y);
@@ -433,8 +453,10 @@ Bracket bracketByScan(const Prepared& p) {
 }
 
 // Newton kept inside [low, high], bisection otherwise, until the bracket is narrower than
-// the tolerance. Each new point replaces the end of the bracket with the same sign.
-double narrow(const Prepared& p, const Bracket& bracket, double annualFactor) {
+// the tolerance. Each new point replaces the end of the bracket with the same sign. None
+// when the bracket cannot be narrowed that far (a sum that is no number, or no progress):
+// then no rate is known to the accuracy promised, and none is given.
+std::optional<double> narrow(const Prepared& p, const Bracket& bracket, double annualFactor) {
     // Orient: sum(negativeEnd) < 0 < sum(positiveEnd).
     const bool lowNegative = bracket.atLow.f < 0;
     double negativeEnd = lowNegative ? bracket.low : bracket.high;
@@ -447,6 +469,8 @@ double narrow(const Prepared& p, const Bracket& bracket, double annualFactor) {
     Value v = fromLow ? bracket.atLow : bracket.atHigh;
     double previousStep = std::abs(bracket.high - bracket.low);
     for (int iteration = 0; iteration < 400; ++iteration) {
+        if (!std::isfinite(v.f))
+            return std::nullopt;
         if (v.f == 0)
             return x;
         if (v.f < 0)
@@ -457,7 +481,7 @@ double narrow(const Prepared& p, const Bracket& bracket, double annualFactor) {
         const double high = std::max(negativeEnd, positiveEnd);
         const double tolerance = yTolerance(p, x, annualFactor);
         if (high - low <= tolerance)
-            break;
+            return 0.5 * (low + high);
         double next = x - v.f / v.slope;
         const bool inside = std::isfinite(next) && next > low && next < high;
         if (!inside || std::abs(2 * v.f) > std::abs(previousStep * v.slope)) {
@@ -469,12 +493,12 @@ double narrow(const Prepared& p, const Bracket& bracket, double annualFactor) {
             next = std::clamp(next, std::nextafter(low, high), std::nextafter(high, low));
         }
         if (next <= low || next >= high)
-            break; // low and high are neighbouring doubles
+            return 0.5 * (low + high); // low and high are neighbouring doubles
         previousStep = std::abs(next - x);
         x = next;
         v = evaluate(p, x);
     }
-    return 0.5 * (std::min(negativeEnd, positiveEnd) + std::max(negativeEnd, positiveEnd));
+    return std::nullopt;
 }
 
 } // namespace
@@ -487,6 +511,8 @@ RateSolution solveDiscountRate(std::vector<DiscountTerm> terms, double annualFac
         return {std::nullopt, kNoRepayment};
 
     const Value atZero = evaluate(p, 0);
+    if (!std::isfinite(atZero.f))
+        return {std::nullopt, kNotComputable};
     if (atZero.f == 0)
         return {rateAt(p, 0), {}};
     const int plus = signAtPlusInfinity(p);
@@ -496,6 +522,8 @@ RateSolution solveDiscountRate(std::vector<DiscountTerm> terms, double annualFac
         // The sum changes sign between the two ends; from 0 go towards the end whose sign
         // differs from the sum's at 0.
         bracket = bracketFromZero(p, signOf(atZero.f) == plus ? -1 : 1, atZero, annualFactor);
+        if (bracket.failed)
+            return {std::nullopt, kNotComputable};
         if (!bracket.found) {
             if (bracket.high > kHighestY)
                 return {std::nullopt, kRateTooLarge};
@@ -503,11 +531,15 @@ RateSolution solveDiscountRate(std::vector<DiscountTerm> terms, double annualFac
         }
     } else {
         bracket = bracketByScan(p);
+        if (bracket.failed)
+            return {std::nullopt, kNotComputable};
         if (!bracket.found)
             return {std::nullopt, kNoBalance};
     }
-    const double y = narrow(p, bracket, annualFactor);
-    const double rate = rateAt(p, y);
+    const std::optional<double> y = narrow(p, bracket, annualFactor);
+    if (!y)
+        return {std::nullopt, kNotComputable};
+    const double rate = rateAt(p, *y);
     if (!std::isfinite(rate * annualFactor))
         return {std::nullopt, kRateTooLarge};
     return {rate, {}};

@@ -43,6 +43,8 @@ inline constexpr const char* kNoBalance =
     "There is no rate: the cash flows balance at no rate of interest";
 inline constexpr const char* kRateTooLarge =
     "There is no rate: it is too large to compute (more than 10^300 a year)";
+inline constexpr const char* kNotComputable =
+    "There is no rate that can be computed to 10^-12 for these cash flows";
 
 // The rate i in (-1, ∞) at which the sum is zero, to 10^-12 in `annualFactor` × i (the
 // annual rate the caller shows).

@@ -1,5 +1,7 @@
 #include "BreakEven.h"
 
+#include "MoneySums.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -72,8 +74,7 @@ OldLoanLeft oldLoanLeft(const RefinanceInputs& in, std::chrono::year_month_day d
 Money upfrontTotal(const ScheduleInputs& in) {
     Money total = 0;
     for (const Money fee : in.fees)
-        if (__builtin_add_overflow(total, fee, &total))
-            throw CalcError("The new loan's fees add up to more than the cents can hold");
+        total = addMoney(total, fee);
     return total;
 }
 
@@ -102,28 +103,30 @@ BreakEven computeBreakEven(const RefinanceInputs& in) {
     result.oldPaymentsLeft = static_cast<int>(old.interest.size());
     result.newFees = next.totals.feesPaid;
     result.newInterest = next.totals.totalInterest;
-    result.savingPerPayment = old.regularPayment - next.totals.regularPayment;
+    result.savingPerPayment = subtractMoney(old.regularPayment, next.totals.regularPayment);
 
-    // The sums below are of the schedules' own amounts, whose totals the schedules keep
-    // within Money.
-    const Money feesOnTheDate = upfrontTotal(fresh) + fresh.financedFee;
+    // Each schedule keeps its own totals within Money, but their sums with the fees and
+    // with each other can outgrow it: every one is checked.
+    const Money feesOnTheDate = addMoney(upfrontTotal(fresh), fresh.financedFee);
     const std::size_t longest = std::max(old.interest.size(), next.rows.size());
     Money oldInterest = 0, oldFees = 0, newPeriodicFees = 0;
     for (std::size_t k = 0; k < longest; ++k) {
         if (k < old.interest.size()) {
-            oldInterest += old.interest[k];
-            oldFees += old.fees[k];
+            oldInterest = addMoney(oldInterest, old.interest[k]);
+            oldFees = addMoney(oldFees, old.fees[k]);
         }
         if (k < next.rows.size())
-            newPeriodicFees += next.rows[k].fee;
-        const Money newSoFar = next.rows[std::min(k, next.rows.size() - 1)].interestSoFar +
-                               feesOnTheDate + newPeriodicFees;
-        if (!result.breakEvenPayment && newSoFar < oldInterest + oldFees)
+            newPeriodicFees = addMoney(newPeriodicFees, next.rows[k].fee);
+        const Money newSoFar = addMoney(
+            addMoney(next.rows[std::min(k, next.rows.size() - 1)].interestSoFar, feesOnTheDate),
+            newPeriodicFees);
+        if (!result.breakEvenPayment && newSoFar < addMoney(oldInterest, oldFees))
             result.breakEvenPayment = static_cast<int>(k + 1);
     }
     result.oldInterestLeft = oldInterest;
     result.oldFeesLeft = oldFees;
-    result.lifetimeSaving = oldInterest + oldFees - result.newInterest - result.newFees;
+    result.lifetimeSaving =
+        subtractMoney(addMoney(oldInterest, oldFees), addMoney(result.newInterest, result.newFees));
     return result;
 }
 

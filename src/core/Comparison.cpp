@@ -1,6 +1,7 @@
 #include "Comparison.h"
 
 #include "CreditCost.h"
+#include "MoneySums.h"
 #include "ScheduleCsv.h"
 
 #include <algorithm>
@@ -92,7 +93,7 @@ bool Comparison::hasDifference(std::size_t offer, ComparisonRow row) const {
 }
 
 long long Comparison::differenceFromFirst(std::size_t offer, ComparisonRow row) const {
-    return offers.at(offer).value(row) - offers.front().value(row);
+    return subtractMoney(offers.at(offer).value(row), offers.front().value(row));
 }
 
 namespace {
@@ -126,14 +127,16 @@ OfferFigures offerFigures(const Offer& offer, const Schedule& schedule) {
     // is repaid with the principal, but it is not principal the borrower received); each
     // payment then adds its interest and its periodic fee, the parts of it that do not
     // repay principal. The last point is the total interest plus the fees paid.
-    const Money startingFees = offer.inputs.loan - cost.amountReceived + offer.inputs.financedFee;
+    const Money startingFees =
+        addMoney(subtractMoney(offer.inputs.loan, cost.amountReceived), offer.inputs.financedFee);
     figures.course.reserve(schedule.rows.size() + 1);
     figures.course.push_back({offer.inputs.loanDate, offer.inputs.loan, startingFees});
     Money periodicFees = 0;
     for (const ScheduleRow& row : schedule.rows) {
-        periodicFees += row.fee;
+        periodicFees = addMoney(periodicFees, row.fee);
         figures.course.push_back(
-            {row.date, row.balance, startingFees + row.interestSoFar + periodicFees});
+            {row.date, row.balance,
+             addMoney(addMoney(startingFees, row.interestSoFar), periodicFees)});
     }
     return figures;
 }

@@ -1,27 +1,20 @@
 #include "CreditCost.h"
 
+#include "MoneySums.h"
+
 namespace pelmora {
 
 namespace {
 
-[[noreturn, gnu::cold, gnu::noinline]] void tooLarge() {
-    throw ScheduleError(ScheduleField::Schedule, -1,
-                        "The fees and payments of this schedule grow too large to hold in cents");
-}
-
-// Kept apart from the throw, so that the sum of each flow is an addition in the loop.
 Money sum(Money a, Money b) {
-    Money total = 0;
-    if (__builtin_add_overflow(a, b, &total)) [[unlikely]]
-        tooLarge();
-    return total;
+    return addMoney(a, b);
 }
 
 Money received(const ScheduleInputs& in) {
     Money fees = 0;
     for (const Money fee : in.fees)
         fees = sum(fees, fee);
-    return in.loan - fees; // both at most kMaxMoney and not negative: no overflow
+    return subtractMoney(in.loan, fees);
 }
 
 // Periods from the loan date to payment `number`.
@@ -98,9 +91,11 @@ CreditCost creditCost(const ScheduleInputs& inputs, const Schedule& schedule) {
     cost.amountReceived = received(inputs);
     for (const ScheduleRow& row : contract->rows)
         cost.totalAmountPayable = sum(cost.totalAmountPayable, sum(row.payment, row.fee));
-    cost.totalCostOfCredit = cost.totalAmountPayable - cost.amountReceived;
+    // Fees beyond the loan leave less than nothing received; the cost is then more than
+    // everything paid, and may outgrow the cents.
+    cost.totalCostOfCredit = subtractMoney(cost.totalAmountPayable, cost.amountReceived);
     cost.amountFinanced = cost.amountReceived;
-    cost.financeCharge = cost.totalAmountPayable - cost.amountFinanced;
+    cost.financeCharge = subtractMoney(cost.totalAmountPayable, cost.amountFinanced);
 
     RateSolution eu = solveDiscountRate(euContractTerms(inputs, *contract));
     cost.aprEu = {eu.rate, std::move(eu.problem)};

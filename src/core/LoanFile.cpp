@@ -433,8 +433,10 @@ std::string scheduleRequestLine(const LoanInputs& inputs) {
             continue;
         }
         if (const auto* text = std::get_if<std::string>(&found->second)) {
-            if (text->empty())
-                continue; // the schedule's default
+            // The schedule's default. A file's compounding of "0" is the payment frequency,
+            // as it always read; the op refuses a typed 0, so it is not passed on.
+            if (text->empty() || (row.key == "compounding" && *text == "0"))
+                continue;
             if (row.request == LoanInputRequest::Count && checkCount(*text).empty())
                 request[std::string(row.key)] = std::stoi(*text);
             else

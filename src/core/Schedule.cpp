@@ -1,6 +1,7 @@
 #include "Schedule.h"
 
 #include "Frequencies.h"
+#include "MoneySums.h"
 #include "ScheduleTerms.h"
 
 #include <algorithm>
@@ -14,21 +15,6 @@ namespace pelmora {
 using namespace std::chrono;
 
 namespace {
-
-// ---- Amounts -----------------------------------------------------------------------
-
-[[noreturn]] void outgrown() {
-    throw ScheduleError(ScheduleField::Schedule, -1,
-                        "The amounts of this schedule grow too large to hold in cents (at most " +
-                            formatMoney(kMaxMoney) + ")");
-}
-
-Money addMoney(Money a, Money b) {
-    Money sum;
-    if (__builtin_add_overflow(a, b, &sum))
-        outgrown();
-    return sum;
-}
 
 // ---- Dates -------------------------------------------------------------------------
 
@@ -569,15 +555,10 @@ static std::vector<ScheduleProblem> checkLoanInputs(const ScheduleInputs& in) {
         refuse(ScheduleField::Payment, "The payment must be more than 0.00");
 
     bool loanDateOk = false;
-    const std::size_t problemsBeforeDate = problems.size();
     if (!in.loanDate.ok())
         refuse(ScheduleField::LoanDate, "The loan date does not exist");
     else if (in.loanDate.year() < year{1} || in.loanDate.year() > year{kLastYear})
         refuse(ScheduleField::LoanDate, "The loan date must fall in the years 1 to 9999");
-    else if (frequencyOk && paymentsOk && !in.firstPayment &&
-             !stepStaysInRange(in.loanDate, in.paymentsPerYear,
-                               in.timing == PaymentTiming::Begin ? in.payments - 1 : in.payments))
-        refuse(ScheduleField::LoanDate, "The last payment would fall after 9999-12-31");
     else
         loanDateOk = true;
 
@@ -599,11 +580,26 @@ static std::vector<ScheduleProblem> checkLoanInputs(const ScheduleInputs& in) {
         else if (loanDateOk && frequencyOk) {
             if (auto problem = firstPaymentProblem(in.loanDate, first, in.paymentsPerYear))
                 refuse(ScheduleField::FirstPayment, std::move(*problem));
-            else if (paymentsOk && !stepStaysInRange(first, in.paymentsPerYear, in.payments - 1))
-                refuse(ScheduleField::FirstPayment, "The last payment would fall after 9999-12-31");
             else
                 firstPaymentOk = true;
         }
+    }
+
+    // A date is refused only for what is wrong with it alone. Sound dates that the payments
+    // run past the calendar's end are the number of payments' problem: the first payment
+    // date is tied to the loan date, and the loan date is valid in itself.
+    bool datesOk = false;
+    if (loanDateOk && firstPaymentOk && frequencyOk && paymentsOk) {
+        const bool fits =
+            in.firstPayment
+                ? stepStaysInRange(*in.firstPayment, in.paymentsPerYear, in.payments - 1)
+                : stepStaysInRange(in.loanDate, in.paymentsPerYear,
+                                   in.timing == PaymentTiming::Begin ? in.payments - 1
+                                                                     : in.payments);
+        if (fits)
+            datesOk = true;
+        else
+            refuse(ScheduleField::Payments, "The last payment would fall after 9999-12-31");
     }
 
     const std::string last = paymentsOk ? paymentText(in.payments) : std::string();
@@ -645,10 +641,9 @@ static std::vector<ScheduleProblem> checkLoanInputs(const ScheduleInputs& in) {
                    index);
     }
 
-    const bool dateOk = std::none_of(
-        problems.begin() + static_cast<std::ptrdiff_t>(problemsBeforeDate), problems.end(),
-        [](const ScheduleProblem& problem) { return problem.field == ScheduleField::LoanDate; });
-    checkLoanTerms(in, frequencyOk && paymentsOk && dateOk, problems);
+    // A rate change given by date needs every payment's date: the loan date's, or the
+    // first payment date's when one is given.
+    checkLoanTerms(in, datesOk, problems);
 
     // The payment must cover the first period's interest, or the balance would never
     // fall. Checked only when the figures it needs are sound.
@@ -667,7 +662,7 @@ static std::vector<ScheduleProblem> checkLoanInputs(const ScheduleInputs& in) {
                                "The payment " + formatMoney(*in.payment) +
                                    " does not cover the first period's interest " +
                                    formatMoney(interest) + ": the loan would never be paid off");
-                } else if (loanDateOk && firstPaymentOk && isKnownDayCount(in.dayCount)) {
+                } else if (datesOk && isKnownDayCount(in.dayCount)) {
                     // By the calendar the periods differ: the longest one's interest on the
                     // whole balance bounds every period's, so covering it keeps every
                     // principal part at 0 or more.

@@ -119,6 +119,8 @@ bool calendarInputsGiven(const ScheduleInputs& inputs);
 std::optional<std::string> calendarNotice(const ScheduleInputs& inputs);
 // The compounding frequencies a rate may be quoted with.
 inline constexpr int kCompoundingFrequencies[] = {1, 2, 4, 12, 24, 26, 52, 360, 365};
+// "There is no compounding of 3 times a year (1, 2, 4, 12, 24, 26, 52, 360 or 365)"
+std::string unknownCompoundingMessage(int perYear);
 
 struct ScheduleRow {
     int number = 0; // 1-based payment number

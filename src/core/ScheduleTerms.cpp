@@ -19,13 +19,13 @@ bool sameRate(DecimalRate a, DecimalRate b) {
 
 namespace {
 
-// The first payment whose date is on or after `date`, or payments + 1 when none is.
+// The first payment whose date is on or after `date`, or payments + 1 when none is. The
+// dates are the schedule's own, so a first payment date moves them all.
 int firstPaymentOnOrAfter(const ScheduleInputs& in, year_month_day date) {
     int low = 1, high = in.payments + 1; // the answer lies in [low, high]
     while (low < high) {
         const int middle = low + (high - low) / 2;
-        if (sys_days{paymentDate(in.loanDate, in.paymentsPerYear, in.timing, middle)} >=
-            sys_days{date})
+        if (sys_days{schedulePaymentDate(in, middle)} >= sys_days{date})
             high = middle;
         else
             low = middle + 1;
@@ -95,7 +95,7 @@ void checkLoanTerms(const ScheduleInputs& in, bool countsOk,
         if (change.fromDate && payment < 2) {
             refuse(ScheduleField::RateChange,
                    changeName(change) + " falls on the first payment (" +
-                       formatIsoDate(paymentDate(in.loanDate, in.paymentsPerYear, in.timing, 1)) +
+                       formatIsoDate(schedulePaymentDate(in, 1)) +
                        ") or before it: a rate change applies from payment 2 or later",
                    index);
         } else if (payment > in.payments) {
@@ -103,10 +103,7 @@ void checkLoanTerms(const ScheduleInputs& in, bool countsOk,
                    changeName(change) + " is after the last payment " +
                        std::to_string(in.payments) +
                        (change.fromDate
-                            ? " (" +
-                                  formatIsoDate(paymentDate(in.loanDate, in.paymentsPerYear,
-                                                            in.timing, in.payments)) +
-                                  ")"
+                            ? " (" + formatIsoDate(schedulePaymentDate(in, in.payments)) + ")"
                             : std::string()),
                    index);
         } else if (seenAt[payment] >= 0) {
@@ -124,9 +121,7 @@ void checkLoanTerms(const ScheduleInputs& in, bool countsOk,
     if (in.compoundingPerYear != 0 &&
         std::find(std::begin(kCompoundingFrequencies), std::end(kCompoundingFrequencies),
                   in.compoundingPerYear) == std::end(kCompoundingFrequencies))
-        refuse(ScheduleField::Compounding,
-               "There is no compounding of " + std::to_string(in.compoundingPerYear) +
-                   " times a year (1, 2, 4, 12, 24, 26, 52, 360 or 365)");
+        refuse(ScheduleField::Compounding, unknownCompoundingMessage(in.compoundingPerYear));
 
     if (in.interestOnly < 0) {
         refuse(ScheduleField::InterestOnly, "The interest-only payments must be 0 or more");
@@ -155,6 +150,11 @@ void checkLoanTerms(const ScheduleInputs& in, bool countsOk,
     } else if (in.repayment != Repayment::Level) {
         refuse(ScheduleField::Repayment, "The repayment is level or equal-principal");
     }
+}
+
+std::string unknownCompoundingMessage(int perYear) {
+    return "There is no compounding of " + std::to_string(perYear) +
+           " times a year (1, 2, 4, 12, 24, 26, 52, 360 or 365)";
 }
 
 bool hasLoanTerms(const ScheduleInputs& in) {

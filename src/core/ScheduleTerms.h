@@ -22,8 +22,9 @@ struct ResolvedRateChange {
 std::vector<ResolvedRateChange> resolveRateChanges(const ScheduleInputs& inputs);
 
 // Appends the problems of the loan terms to `problems`; `countsOk` says whether the
-// frequency, the number of payments and the loan date passed their own checks (the
-// checks that need them wait for them).
+// frequency, the number of payments and the payments' dates (the loan date, the first
+// payment date, the last payment within the calendar) passed their own checks (the checks
+// that need them wait for them).
 void checkLoanTerms(const ScheduleInputs& inputs, bool countsOk,
                     std::vector<ScheduleProblem>& problems);
 

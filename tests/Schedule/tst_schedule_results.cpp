@@ -11,6 +11,7 @@
 #include "core/ScheduleCsv.h"
 
 #include <QChart>
+#include <QLineSeries>
 #include <QScatterSeries>
 #include <QtTest>
 
@@ -295,6 +296,46 @@ private slots:
         QCOMPARE(plainChart->series().size(), 1);
         figures.setSchedule(scheduleOf(plain), plain);
         QCOMPARE(figures.columnCount(), 2);
+    }
+
+    // With a first payment date every date of the chart is a real payment's: the mark of a
+    // change given by date, the end of the line without extras and the sentence telling
+    // both. Payment k falls on 2027-03-01 + k - 1 months: 61 on 2032-03-01, 360 on
+    // 2057-02-01 (counted from the loan date they would be 2032-02-15 and 2057-01-15).
+    void datesFollowTheFirstPaymentDate() {
+        ScheduleInputs in;
+        in.loan = 30000000;
+        in.annualRate = parseDecimalRate("4");
+        in.payments = 360;
+        in.loanDate = parseIsoDate("2027-01-15");
+        in.firstPayment = parseIsoDate("2027-03-01");
+        RateChange change;
+        change.fromDate = parseIsoDate("2032-03-01");
+        change.rate = parseDecimalRate("5.5");
+        in.rateChanges = {change};
+        in.lumps = {{24, 500000}};
+        const auto s = scheduleOf(in);
+        const std::unique_ptr<QChart> chart(makeBalanceChart(in, *s));
+        QScatterSeries* marks = nullptr;
+        QLineSeries* without = nullptr;
+        for (QAbstractSeries* series : chart->series()) {
+            if (series->name() == QLatin1String("Rate change"))
+                marks = qobject_cast<QScatterSeries*>(series);
+            if (series->name() == QLatin1String("Without extras"))
+                without = qobject_cast<QLineSeries*>(series);
+        }
+        QVERIFY(marks && without);
+        QCOMPARE(marks->count(), 1);
+        QCOMPARE(marks->at(0).x(), chartPosition(parseIsoDate("2032-03-01")));
+        QCOMPARE(without->at(without->count() - 1).x(), chartPosition(parseIsoDate("2057-02-01")));
+
+        ChartFigures figures(ChartFigures::Balance);
+        figures.setSchedule(s, in);
+        const QString summary = figures.summary();
+        QVERIFY2(summary.contains(QStringLiteral(" on 2057-02-01; with extras paid off ")),
+                 qPrintable(summary));
+        QVERIFY2(summary.endsWith(QStringLiteral("; rate 5.5 % from payment 61 on 2032-03-01")),
+                 qPrintable(summary));
     }
 };
 

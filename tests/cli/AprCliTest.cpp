@@ -110,6 +110,40 @@ TEST(AprCli, BadFilesAndFlowsWithoutARate) {
     }
 }
 
+// Sums of amounts that outgrow the cents are refused with the cents' limit, never wrapped
+// round to a negative amount shown with exit status 0.
+TEST(AprCli, SumsBeyondTheCentsAreRefused) {
+    const std::string limit = "pelmora-calc: The amounts of this schedule grow too large to hold "
+                              "in cents (at most 92233720368547758.07)\n";
+    const TempFile twoLarge("2000-01-01,90000000000000000.00\n2000-06-01,90000000000000000.00\n"
+                            "2001-01-01,-1\n");
+    const TempFile paidTwice("2000-01-01,1\n2000-06-01,-90000000000000000.00\n"
+                             "2001-01-01,-90000000000000000.00\n");
+    for (const TempFile* file : {&twoLarge, &paidTwice}) {
+        const RunResult run = runCalc({"--apr-flows", file->path()});
+        EXPECT_EQ(run.exitCode, 1) << run.out;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, limit);
+    }
+    // A fee beyond the loan leaves less than nothing received; the cost of credit is then
+    // more than every payment, beyond the cents.
+    const Lines loan = {"--schedule", "--loan", "100000",      "--periods", "12",
+                        "--rate",     "5",      "--loan-date", "2026-01-01"};
+    for (const Lines& fees : {Lines{"--fee", "92233720368547000"},
+                              Lines{"--fee", "50000000000000000", "--fee", "50000000000000000"}}) {
+        Lines args = loan;
+        args.insert(args.end(), fees.begin(), fees.end());
+        for (const char* format : {"table", "json"}) {
+            Lines withFormat = args;
+            withFormat.insert(withFormat.end(), {"--format", format});
+            const RunResult run = runCalc(withFormat);
+            EXPECT_EQ(run.exitCode, 1) << fees[1] << " " << format << ": " << run.out;
+            EXPECT_EQ(run.out, "") << format;
+            EXPECT_EQ(run.err, limit) << format;
+        }
+    }
+}
+
 TEST(AprCli, JsonLinesOpApr) {
     const RunResult run = runCalc(
         {"--json"},

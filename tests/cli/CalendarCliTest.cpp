@@ -85,7 +85,34 @@ TEST(CalendarCli, ExplicitDefaultsLeaveTheScheduleAsItWas) {
     ASSERT_EQ(before.exitCode, 0);
     EXPECT_EQ(explicitDefaults.out, before.out);
     EXPECT_EQ(before.out.find("\"days\""), std::string::npos);
-    EXPECT_EQ(before.out.find("last_payment"), std::string::npos);
+    // The last payment is in the totals all the same.
+    const json plainJson = json::parse(before.out);
+    EXPECT_EQ(plainJson["totals"]["last_payment"], plainJson["rows"].back()["payment"]);
+}
+
+// A change given by date applies from the first payment on or after it, by the payments'
+// real dates: with a first payment date, payment 61 falls on 2032-03-01 (counted from the
+// loan date it would be 2032-02-15).
+TEST(CalendarCli, RateChangesByDateFollowTheFirstPaymentDate) {
+    const Lines loan = {"--schedule", "--loan",   "300000",      "--periods",  "360",
+                        "--rate",     "4",        "--loan-date", "2027-01-15", "--first-payment",
+                        "2027-03-01", "--format", "json"};
+    const RunResult byDate = runCalc(with(loan, {"--rate-change", "2032-03-01=5.5"}));
+    ASSERT_EQ(byDate.exitCode, 0) << byDate.err;
+    const json rows = json::parse(byDate.out)["rows"];
+    EXPECT_EQ(rows[59]["rate"], 4);
+    EXPECT_EQ(rows[60]["date"], "2032-03-01");
+    EXPECT_EQ(rows[60]["rate"], 5.5);
+
+    const RunResult twice =
+        runCalc(with(loan, {"--rate-change", "61=7.25", "--rate-change", "2032-03-01=5.5"}));
+    EXPECT_EQ(twice.exitCode, 1);
+    EXPECT_EQ(twice.err, "pelmora-calc: Two rate changes apply from payment 61\n");
+    const RunResult first = runCalc(with(loan, {"--rate-change", "2027-02-20=5.5"}));
+    EXPECT_EQ(first.exitCode, 1);
+    EXPECT_EQ(first.err, "pelmora-calc: The rate change from 2027-02-20 falls on the first payment "
+                         "(2027-03-01) or before it: a rate change applies from payment 2 or "
+                         "later\n");
 }
 
 TEST(CalendarCli, BadCalendarInputIsRefusedWithItsMessage) {

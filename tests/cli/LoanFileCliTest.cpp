@@ -158,6 +158,64 @@ TEST(LoanFileCli, EveryInputOfAFileIsTheOptionOfTheSameName) {
     EXPECT_TRUE(slash.out == runCalc(replaced).out);
 }
 
+// Options beside a file are read exactly as they are without it, whatever the separator:
+// "=" and "@" are also part of their own syntax ("2030-01-01=7", "100@13-120").
+TEST(LoanFileCli, OptionsBesideAFileAreReadAsWithoutIt) {
+    const std::string file = loanFile("beside", R"({"loan": "200000", "per": "360", "rat": "6",
+        "frek": "12", "loan_date": "2026-01-31"})");
+    const Lines loan = {"--loan", "200000", "--periods",   "360",
+                        "--rate", "6",      "--loan-date", "2026-01-31"};
+    struct Case {
+        const char* separator;
+        Lines options;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"=", {"--rate-change", "2030-01-01=7", "--lump", "24=5000=5", "--fee", "1500=5"}, 0},
+        {"@", {"--extra", "100@13-120", "--rate", "6@25", "--lump", "30=10@5"}, 0},
+        {",", {"--extra", "100,5@13-120", "--rate-change", "61=6,5", "--periods", "240,9"}, 0},
+        {"=", {"--rate-change", "2030-01-01=x"}, 1},
+        {"@", {"--extra", "100@13-400"}, 1},
+    };
+    for (const Case& c : cases) {
+        Lines beside = {"--schedule", "--file", file};
+        beside.insert(beside.end(), c.options.begin(), c.options.end());
+        Lines typed = {"--schedule"};
+        typed.insert(typed.end(), loan.begin(), loan.end());
+        typed.insert(typed.end(), c.options.begin(), c.options.end());
+        for (Lines* args : {&beside, &typed})
+            args->insert(args->end(), {"--decimal-separator", c.separator, "--format", "json"});
+        const RunResult withFile = runCalc(beside);
+        const RunResult without = runCalc(typed);
+        const std::string label = c.separator + (" " + c.options[1]);
+        EXPECT_EQ(without.exitCode, c.exitCode) << label << ": " << without.err;
+        EXPECT_EQ(withFile.exitCode, c.exitCode) << label << ": " << withFile.err;
+        EXPECT_TRUE(withFile.out == without.out) << label;
+        if (c.exitCode == 0)
+            EXPECT_EQ(withFile.err, "") << label;
+    }
+    // A refusal of an option's own text is the option's, as without the file; one of the
+    // schedule as a whole names the file.
+    const RunResult badRate = runCalc({"--schedule", "--file", file, "--rate-change",
+                                       "2030-01-01=x", "--decimal-separator", "="});
+    EXPECT_EQ(
+        badRate.err,
+        runCalc({"--schedule", "--rate-change", "2030-01-01=x", "--decimal-separator", "="}).err);
+    EXPECT_EQ(badRate.err.find(file), std::string::npos) << badRate.err;
+    const RunResult late = runCalc(
+        {"--schedule", "--file", file, "--extra", "100@13-400", "--decimal-separator", "@"});
+    EXPECT_EQ(late.err,
+              "pelmora-calc: " + file +
+                  ": The extra payments end at payment 400, after the last payment 360\n");
+
+    // A file's compounding of "0" is the payment frequency, as it always read.
+    const std::string zero = loanFile("zero", R"({"loan": "200000", "per": "360", "rat": "6",
+        "frek": "12", "loan_date": "2026-01-31", "compounding": "0"})");
+    const RunResult fromZero = runCalc({"--schedule", "--file", zero, "--format", "csv"});
+    EXPECT_EQ(fromZero.exitCode, 0) << fromZero.err;
+    EXPECT_TRUE(fromZero.out == runCalc({"--schedule", "--file", file, "--format", "csv"}).out);
+}
+
 // The comparison window reads a loan's inputs with the core's own reader; pelmora-calc
 // through its op "schedule". Both must give the same schedule and the same cost.
 TEST(LoanFileCli, TheCoresReaderReadsAsTheOpDoes) {
@@ -429,6 +487,24 @@ TEST(LoanFileCli, BreakEvenByInterestSoFar) {
     const RunResult csv = runCalc({"--break-even", oldNever, newNever, "--format", "csv"});
     EXPECT_EQ(csv.out, "saving_per_payment,break_even_payment,lifetime_saving\r\n"
                        "101.61,never,-26712.83\r\n");
+}
+
+// A fee beyond the cents' reach with the interest: refused, never a break-even at payment 1
+// or a cost wrapped round to a negative amount.
+TEST(LoanFileCli, SumsBeyondTheCentsAreRefused) {
+    const std::string oldLoan = loanFile("old", kOld);
+    const std::string huge = loanFile("huge", R"({"per": "300", "rat": "5.5", "frek": "12",
+        "loan_date": "2025-01-15", "fees": ["92233720368547000"]})");
+    const std::string limit = "The amounts of this schedule grow too large to hold in cents (at "
+                              "most 92233720368547758.07)";
+    const RunResult breakEven = runCalc({"--break-even", oldLoan, huge, "--format", "json"});
+    EXPECT_EQ(breakEven.exitCode, 1) << breakEven.out;
+    EXPECT_EQ(breakEven.out, "");
+    EXPECT_NE(breakEven.err.find(limit), std::string::npos) << breakEven.err;
+    const RunResult compare = runCalc({"--compare", oldLoan, huge, "--format", "json"});
+    EXPECT_EQ(compare.exitCode, 1) << compare.out;
+    EXPECT_EQ(compare.out, "");
+    EXPECT_NE(compare.err.find(limit), std::string::npos) << compare.err;
 }
 
 TEST(LoanFileCli, CompareOpTakesInputObjects) {

@@ -202,6 +202,11 @@ TEST(ScheduleCli, BadInputIsRefusedWithItsMessage) {
          1,
          "The rate change at payment 1 is too early: a rate change applies from payment 2 or "
          "later"},
+        {"rate change at payment 0, as at payment 1",
+         {"--rate-change", "0=5"},
+         1,
+         "The rate change at payment 0 is too early: a rate change applies from payment 2 or "
+         "later"},
         {"rate change beyond the end",
          {"--rate-change", "361=5"},
          1,
@@ -238,6 +243,11 @@ TEST(ScheduleCli, BadInputIsRefusedWithItsMessage) {
          {"--compounding", "13"},
          1,
          "There is no compounding of 13 times a year (1, 2, 4, 12, 24, 26, 52, 360 or 365)"},
+        // 0 is no count of compoundings: refused as any count not listed.
+        {"compounding 0",
+         {"--compounding", "0"},
+         1,
+         "There is no compounding of 0 times a year (1, 2, 4, 12, 24, 26, 52, 360 or 365)"},
         {"compounding not a number",
          {"--compounding", "monthly"},
          2,
@@ -416,6 +426,10 @@ TEST(ScheduleCli, JsonLinesOpRefusalsNameTheField) {
         "\n"
         R"({"op":"schedule","fields":{"per":"12"},"compounding":7})"
         "\n"
+        R"({"op":"schedule","fields":{"per":"12"},"compounding":0})"
+        "\n"
+        R"({"op":"schedule","fields":{"per":"100000"},"loan_date":"2026-01-31","first_payment":"2026-03-15"})"
+        "\n"
         R"({"op":"schedule","fields":{"per":"12"},"interest_only":12})"
         "\n"
         R"({"op":"schedule","fields":{"per":"12"},"repayment":"equal-principal","fields":{"pmt":"100"}})"
@@ -437,6 +451,8 @@ TEST(ScheduleCli, JsonLinesOpRefusalsNameTheField) {
             R"x({"error":"bad request: field \"Edit1\" does not go with op \"schedule\" (loan, per, rat, pmt and frek do)"})x",
             R"({"schedule":null,"error":"The rate change at payment 20 is after the last payment 12","field":"rate_changes[1]"})",
             R"x({"schedule":null,"error":"There is no compounding of 7 times a year (1, 2, 4, 12, 24, 26, 52, 360 or 365)","field":"compounding"})x",
+            R"x({"schedule":null,"error":"There is no compounding of 0 times a year (1, 2, 4, 12, 24, 26, 52, 360 or 365)","field":"compounding"})x",
+            R"({"schedule":null,"error":"The last payment would fall after 9999-12-31","field":"per"})",
             R"x({"schedule":null,"error":"The interest-only payments (12) must be fewer than the payments (12)","field":"interest_only"})x",
             R"x({"schedule":null,"error":"Equal-principal repayment does not go with a given payment (each payment is the principal part plus its interest)","field":"repayment"})x",
             R"({"error":"bad request: rate_changes[0].from must be a payment number of 1 or more or a date \"YYYY-MM-DD\""})",

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
+#include <string>
 
 using namespace pelmora;
 using namespace std::chrono;
@@ -413,6 +415,101 @@ TEST(AprSolver, ExtremeRates) {
         aprUsOfFlows(flowsOf({{"2025-01-01", 100000}, {"2025-01-16", -40000}}), kMonthUnit);
     ASSERT_TRUE(early.rate) << early.problem;
     EXPECT_NEAR(*early.rate, -1.2 * 12, 1e-11);
+}
+
+// The root of Σ a_j (1 + i)^-t_j = 0 by plain bisection on y = ln(1 + i) in long double,
+// written for this test: the sign of the sum is that of P - N, the received and the paid
+// amounts discounted and both scaled by the largest e^(-t·y), so no term overflows. For a
+// drawdown at t = 0 followed by repayments the sum rises with y, and 120 halvings of
+// [-800, 800] leave the bracket as narrow as long double allows.
+long double bisectedRate(const std::vector<std::pair<long double, long double>>& flows) {
+    const auto sign = [&](long double y) {
+        long double largest = -INFINITY;
+        for (const auto& [amount, time] : flows)
+            largest = std::max(largest, -time * y);
+        long double received = 0, paid = 0;
+        for (const auto& [amount, time] : flows)
+            (amount > 0 ? received : paid) += std::fabs(amount) * std::exp(-time * y - largest);
+        return received > paid ? 1 : received < paid ? -1 : 0;
+    };
+    long double low = -800, high = 800;
+    for (int k = 0; k < 120; ++k) {
+        const long double middle = (low + high) / 2;
+        (sign(middle) < 0 ? low : high) = middle;
+    }
+    return std::expm1((low + high) / 2);
+}
+
+// 10,000,000.00 lent on 2000-01-01 and repaid at horizons of 1 to 8,000 years, in one
+// payment or in yearly ones, between 10^-9 and 10^9 times the loan: far from ordinary
+// rates, where the discount factors of the first and the last flow differ by more than a
+// double's range. Every rate is the bisection's to the solver's accuracy (10^-12 of the
+// annual rate, relative above 1), or there is a reason; here every case has a rate. The
+// times of a flow on 1 January k years on are k years (EU) and 12 k months (US); those of
+// 9999-12-31 are 7,999 years and 365/366 (counted back to 2000-12-31, the days of the year
+// ending there holding 29 February 2000) and 95,999 months plus 30/30, a whole month.
+TEST(AprSolver, GridOfHorizonsAndRatiosMatchesABisection) {
+    const Money lent = 1'000'000'000;
+    struct Horizon {
+        const char* end;
+        long double euYears, usMonths;
+    };
+    const Horizon horizons[] = {
+        {"2001-01-01", 1, 12},
+        {"2010-01-01", 10, 120},
+        {"2100-01-01", 100, 1200},
+        {"2500-01-01", 500, 6000},
+        {"3000-01-01", 1000, 12000},
+        {"6000-01-01", 4000, 48000},
+        {"9999-12-31", 7999 + 365.0L / 366, 96000},
+    };
+    const int exponents[] = {-9, -6, -3, 0, 3, 6, 9};
+    for (const Horizon& h : horizons) {
+        for (const int exponent : exponents) {
+            const Money repaid = std::llround(lent * std::pow(10.0L, exponent));
+            // One payment at the end; then the same total in yearly payments, up to 8,000 of
+            // them, on 1 January of each year (the first shape only for the last horizon).
+            const int years = static_cast<int>(h.euYears);
+            for (const bool yearly : {false, true}) {
+                if (yearly && (repaid / years == 0 || std::string(h.end) == "9999-12-31"))
+                    continue;
+                std::vector<CashFlow> flows{{dateOf("2000-01-01"), lent}};
+                std::vector<std::pair<long double, long double>> eu{{lent, 0}}, us{{lent, 0}};
+                if (yearly) {
+                    for (int k = 1; k <= years; ++k) {
+                        flows.push_back({year{2000 + k} / January / 1, -(repaid / years)});
+                        eu.push_back({-(repaid / years), k});
+                        us.push_back({-(repaid / years), 12 * k});
+                    }
+                } else {
+                    flows.push_back({dateOf(h.end), -repaid});
+                    eu.push_back({-repaid, h.euYears});
+                    us.push_back({-repaid, h.usMonths});
+                }
+                const std::string label = std::string(h.end) + " repaid x 10^" +
+                                          std::to_string(exponent) +
+                                          (yearly ? " yearly" : " at once");
+                const long double euWanted = bisectedRate(eu);
+                const long double usWanted = 12 * bisectedRate(us);
+                const AprResult euGot = aprEuOfFlows(flows);
+                const AprResult usGot = aprUsOfFlows(flows, kMonthUnit);
+                ASSERT_TRUE(euGot.rate) << label << ": " << euGot.problem;
+                ASSERT_TRUE(usGot.rate) << label << ": " << usGot.problem;
+                EXPECT_NEAR(*euGot.rate, euWanted, 2e-12 * std::max(1.0L, std::fabs(euWanted)))
+                    << label << " EU";
+                EXPECT_NEAR(*usGot.rate, usWanted, 2e-12 * std::max(1.0L, std::fabs(usWanted)))
+                    << label << " US";
+            }
+        }
+    }
+    // The figures shown for the cases of the first kind that went wrong.
+    const auto shown = [](const char* end) {
+        const std::vector<CashFlow> flows = flowsOf({{"2000-01-01", 10000000}, {end, -100}});
+        return aprEuText(*aprEuOfFlows(flows).rate) + " / " +
+               aprUsText(*aprUsOfFlows(flows, kMonthUnit).rate);
+    };
+    EXPECT_EQ(shown("2100-01-01"), "-10.9 / -11.458");
+    EXPECT_EQ(shown("3000-01-01"), "-1.1 / -1.151");
 }
 
 TEST(AprText, RoundsHalfUpAtTheNextDecimal) {

@@ -636,8 +636,15 @@ TEST(ScheduleInput, BadInputsAreRefusedWithTheirField) {
         {"date that does not exist",
          [](auto& in) { in.loanDate = year{2026} / February / day{30}; }, ScheduleField::LoanDate,
          "The loan date does not exist"},
+        // Dates that are sound in themselves: the payments run past the calendar's end.
         {"last payment after 9999", [](auto& in) { in.loanDate = year{9990} / 1 / 1; },
-         ScheduleField::LoanDate, "The last payment would fall after 9999-12-31"},
+         ScheduleField::Payments, "The last payment would fall after 9999-12-31"},
+        {"last payment after 9999 from a first payment date",
+         [](auto& in) {
+             in.firstPayment = year{2026} / 3 / 15;
+             in.payments = 100000;
+         },
+         ScheduleField::Payments, "The last payment would fall after 9999-12-31"},
         {"extra from beyond the end",
          [](auto& in) {
              in.extra = {1000, 361, 0};

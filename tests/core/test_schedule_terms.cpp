@@ -216,6 +216,25 @@ TEST(ScheduleTerms, RatesInForceAndTheirMarks) {
     EXPECT_EQ(same.rateChangePayments, (std::vector<int>{61}));
 }
 
+// A first payment date moves every payment, and a change given by date follows the payments'
+// real dates: the first payment on or after the date, never one counted from the loan date.
+TEST(ScheduleTerms, ChangesByDateFollowTheFirstPaymentDate) {
+    const auto withChange = [](const char* from) {
+        ScheduleInputs in = inputsOf({30000000, "4", 12, 360, "2027-01-15", {{from, "5.5"}}});
+        in.firstPayment = parseIsoDate("2027-03-01");
+        return in;
+    };
+    // From the loan date, payment 61 would fall on 2032-02-15 and 62 on 2032-03-15.
+    for (const char* from : {"2032-03-01", "2032-02-20", "2032-02-02"}) {
+        const Schedule s = computeSchedule(withChange(from));
+        EXPECT_EQ(s.rateChangePayments, (std::vector<int>{61})) << from;
+        EXPECT_EQ(formatIsoDate(s.rows[60].date), "2032-03-01") << from;
+        EXPECT_EQ(formatDecimalRate(s.rows[59].rate), "4") << from;
+        EXPECT_EQ(formatDecimalRate(s.rows[60].rate), "5.5") << from;
+    }
+    EXPECT_EQ(computeSchedule(withChange("2032-03-02")).rateChangePayments, (std::vector<int>{62}));
+}
+
 // ---- Refusals --------------------------------------------------------------------------
 
 TEST(ScheduleTerms, BadTermsAreRefusedWithTheirField) {
@@ -321,6 +340,30 @@ TEST(ScheduleTerms, BadTermsAreRefusedWithTheirField) {
          ScheduleField::AfterRateChange, -1,
          "With the payment kept after a rate change, the loan is never repaid: the payment "
          "1432.25 does not cover the interest 1469.77 at the rate of 6.5 %"},
+        // With a first payment date the messages name the payments' real dates, and a change
+        // by number and one by date that meet at one payment are refused (payment 61 falls
+        // on 2031-03-15; counted from the loan date it would be 2031-01-31).
+        {"change by date on the first payment of a first payment date",
+         [&](auto& in) {
+             in.firstPayment = parseIsoDate("2026-03-15");
+             in.rateChanges = {changeOn("2026-03-10", "5")};
+         },
+         ScheduleField::RateChange, 0,
+         "The rate change from 2026-03-10 falls on the first payment (2026-03-15) or before it: a "
+         "rate change applies from payment 2 or later"},
+        {"change by date after the last payment of a first payment date",
+         [&](auto& in) {
+             in.firstPayment = parseIsoDate("2026-03-15");
+             in.rateChanges = {changeOn("2056-02-20", "5")};
+         },
+         ScheduleField::RateChange, 0,
+         "The rate change from 2056-02-20 is after the last payment 360 (2056-02-15)"},
+        {"two changes at one payment of a first payment date",
+         [&](auto& in) {
+             in.firstPayment = parseIsoDate("2026-03-15");
+             in.rateChanges = {change(61, "7.25"), changeOn("2031-03-15", "5.5")};
+         },
+         ScheduleField::RateChange, 1, "Two rate changes apply from payment 61"},
     };
     for (const Row& row : rows) {
         ScheduleInputs in = inputsOf({20000000, "6", 12, 360, "2026-01-31"});
