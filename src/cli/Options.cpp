@@ -382,7 +382,9 @@ Options parseOptions(int argc, const char* const* argv) {
         } else if (name == "--compare") {
             files(options.compareFiles);
             if (options.compareFiles.size() < 2 || options.compareFiles.size() > 4)
-                throw UsageError("--compare takes two to four loan files");
+                throw UsageError("--compare takes 2 to 4 loan files; " +
+                                 std::to_string(options.compareFiles.size()) +
+                                 (options.compareFiles.size() == 1 ? " was given" : " were given"));
         } else if (name == "--break-even") {
             files(options.breakEvenFiles);
             if (options.breakEvenFiles.size() != 2)
