@@ -8,6 +8,7 @@
 #include "core/Axes.h"
 #include "core/JsonShape.h"
 #include "core/LoanFile.h"
+#include "core/MessageQuote.h"
 
 #include <nlohmann/json.hpp>
 

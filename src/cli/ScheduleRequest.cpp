@@ -2,7 +2,7 @@
 
 #include "JsonQuote.h"
 
-#include "core/JsonShape.h"
+#include "core/MessageQuote.h"
 
 #include <nlohmann/json.hpp>
 

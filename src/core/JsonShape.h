@@ -21,9 +21,4 @@ struct JsonShapeProblem {
 };
 std::optional<JsonShapeProblem> jsonShapeProblem(std::string_view text,
                                                  int maxDepth = kMaxJsonDepth);
-
-// A text quoted for a message, between two `quote` characters: at most 80 characters of
-// it (never a UTF-8 sequence cut in two), "..." after a text that was cut.
-std::string quotedForMessage(std::string_view text, char quote = '"');
-
 } // namespace pelmora

@@ -3,6 +3,7 @@
 #include "BoundedRead.h"
 #include "Frequencies.h"
 #include "JsonShape.h"
+#include "MessageQuote.h"
 #include "NumberText.h"
 #include "Schedule.h"
 #include "ScheduleMoney.h"
