@@ -2,6 +2,7 @@
 
 #include "Options.h"
 
+#include "core/BoundedRead.h"
 #include "core/CalcError.h"
 #include "core/CashFlowCsv.h"
 #include "core/MoneySums.h"
@@ -10,11 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <ostream>
-#include <sstream>
+#include <string>
 
 namespace pelmora::cli {
 
@@ -29,16 +27,16 @@ std::string quoted(const std::string& text) {
     return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-// The whole file, or a CalcError saying why it cannot be read.
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw CalcError("cannot read the cash flows file '" + path + "': " + std::strerror(errno));
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad())
-        throw CalcError("cannot read the cash flows file '" + path + "'");
-    return text.str();
+// The whole file, or a CalcError saying why it is not read.
+std::string readFlowsFile(const std::string& path) {
+    try {
+        return readBoundedFile(path, kMaxCashFlowFileBytes);
+    } catch (const FileReadError& problem) {
+        if (problem.kind == FileReadError::Kind::tooLarge)
+            throw CalcError("the cash flows file '" + path + "' is over 64 MiB (" +
+                            std::to_string(kMaxCashFlowFileBytes) + " bytes)");
+        throw CalcError("cannot read the cash flows file '" + path + "': " + problem.reason);
+    }
 }
 
 } // namespace
@@ -57,11 +55,11 @@ int runAprFlowsCommand(const AprOptions& options, char separator, std::ostream& 
     std::vector<CashFlow> flows;
     try {
         const std::string& path = *options.flowsFile;
+        const std::string text = readFlowsFile(path);
         try {
-            flows = parseCashFlowsCsv(readFile(path));
+            flows = parseCashFlowsCsv(text);
         } catch (const CalcError& problem) {
-            const std::string text = problem.what();
-            throw CalcError(text.rfind("cannot read", 0) == 0 ? text : path + ", " + text);
+            throw CalcError(path + ", " + problem.what());
         }
     } catch (const CalcError& problem) {
         err << "pelmora-calc: " << problem.what() << '\n' << std::flush;
@@ -86,6 +84,11 @@ int runAprFlowsCommand(const AprOptions& options, char separator, std::ostream& 
     }
     const AprResult eu = aprEuOfFlows(flows);
     const AprResult us = aprUsOfFlows(flows, unit);
+    if (!eu.rate || !us.rate) {
+        // A refusal, like every other: the message alone, nothing on standard output.
+        err << "pelmora-calc: " << (eu.rate ? us.problem : eu.problem) << '\n' << std::flush;
+        return 1;
+    }
 
     const auto line = [&](const std::string& caption, const std::string& value) {
         out << caption << std::string(caption.size() < 22 ? 22 - caption.size() : 1, ' ') << value
@@ -95,13 +98,10 @@ int runAprFlowsCommand(const AprOptions& options, char separator, std::ostream& 
     line("Loan date", formatIsoDate(first.date));
     line("Received", withSeparator(formatMoney(received), separator));
     line("Paid", withSeparator(formatMoney(paid), separator));
-    line("APR (EU)", eu.rate ? withSeparator(aprEuText(*eu.rate), separator) + " %" : "none");
-    line("APR (US)", us.rate ? withSeparator(aprUsText(*us.rate), separator) + " %" : "none");
+    line("APR (EU)", withSeparator(aprEuText(*eu.rate), separator) + " %");
+    line("APR (US)", withSeparator(aprUsText(*us.rate), separator) + " %");
     out << std::flush;
-    if (eu.rate && us.rate)
-        return 0;
-    err << "pelmora-calc: " << (eu.rate ? us.problem : eu.problem) << '\n' << std::flush;
-    return 1;
+    return 0;
 }
 
 std::string aprResponse(const std::vector<CashFlow>& flows, const UnitPeriod& unit) {

@@ -14,6 +14,8 @@
 #include <charconv>
 #include <cmath>
 #include <istream>
+#include <new>
+#include <streambuf>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -102,44 +104,50 @@ namespace {
 
 // A stopped request leaves its half-way state behind: neither its texts nor its figures
 // are an answer, so only the error is.
-std::string runLimited(const Request& request, LoanFigures& figures, char decimalSeparator,
-                       const TimeLimit& limit) {
-    const LoanFigures before = figures;
+std::string runLimited(const Request& request, char decimalSeparator, const TimeLimit& limit) {
     const StopSource deadline(limit.duration());
     const StopScope limited(deadline);
     try {
-        return runRequest(request, figures, decimalSeparator);
+        return runRequest(request, decimalSeparator);
     } catch (const CalculationStopped&) {
-        figures = before;
         return "{\"error\":" + dump(ordered_json(limit.stoppedMessage())) + "}";
     }
 }
 
-} // namespace
-
-std::string runRequest(const Request& request, LoanFigures& figures, char decimalSeparator) {
-    LoanFields fields; // every request starts from the window's start texts
+void typeFields(const Request& request, LoanFields& fields) {
     for (const auto& [name, text] : request.fields)
         *fieldByName(fields, name) = text; // verbatim: the per rule guards typing, not this
-    if (request.op == Operation::apr)      // leaves the figures alone
+}
+
+} // namespace
+
+std::string runRequest(const Request& request, char decimalSeparator) {
+    // Every request is a fresh window: the start texts and zeroed figures, so that no
+    // answer depends on the requests before it.
+    LoanFields fields;
+    LoanFigures figures;
+    if (request.op == Operation::apr) // no loan fields
         return aprResponse(request.apr.flows, request.apr.unitPeriod);
-    if (request.op == Operation::schedule) // reads the fields, leaves the figures alone
+    if (request.op == Operation::schedule) { // reads the fields, no mode
+        typeFields(request, fields);
         return scheduleResponse({fields.loan, fields.per, fields.rat, fields.pmt, fields.frek},
                                 request.schedule, decimalSeparator);
+    }
     if (request.op == Operation::compare) // loan inputs, always with a full stop
         return compareResponse(request.offers);
 
     RecordedNotices notices;
     PanelModel model(fields, figures, request.mode, request.includeTaxes, notices,
                      decimalSeparator);
+    // The order of a user's hands: naming the mode is choosing it in the window, which
+    // empties its output field, the totals and the grid; then the request's fields are
+    // typed, so a text the request gives stands over the emptied one (a rate search
+    // without a candidate leaves the typed rate, as the window does); then Calculate.
+    if (request.modeChosen)
+        model.switchMode();
+    typeFields(request, fields);
     std::optional<std::string> error;
     try {
-        // Naming the mode is choosing it in the window: its output field, the totals and
-        // the grid are emptied first, so a quantity the calculation cannot find is
-        // answered with an empty field (and the rate search's notice), never with the
-        // start text or a request's own text standing as if it were the result.
-        if (request.modeChosen)
-            model.switchMode();
         switch (request.op) {
         case Operation::calculate:
             model.calculate();
@@ -167,12 +175,61 @@ std::string runRequest(const Request& request, LoanFigures& figures, char decima
     return responseJson(fields, notices.texts, error, model.matrix(), figures);
 }
 
+namespace {
+
+enum class LineRead { line, tooLong, end };
+
+// The next line without its newline, at most `limit` bytes stored. A longer line is
+// reported as soon as it passes the limit, before its end has arrived, so that its
+// answer does not wait on an input that may never end (/dev/zero); the caller then
+// skips the rest. Byte by byte from the stream's buffer, which costs no more than
+// getline and stores nothing it does not keep.
+LineRead readLine(std::streambuf& input, std::string& line, std::size_t limit) {
+    line.clear();
+    using traits = std::streambuf::traits_type;
+    for (traits::int_type c = input.sbumpc();; c = input.sbumpc()) {
+        if (traits::eq_int_type(c, traits::eof()))
+            return line.empty() ? LineRead::end : LineRead::line;
+        if (traits::to_char_type(c) == '\n')
+            return LineRead::line;
+        if (line.size() == limit) {
+            std::string().swap(line); // nothing of it is kept
+            return LineRead::tooLong;
+        }
+        line.push_back(traits::to_char_type(c));
+    }
+}
+
+// The rest of a line that was too long, up to and with its newline.
+void skipLine(std::streambuf& input) {
+    using traits = std::streambuf::traits_type;
+    for (traits::int_type c = input.sbumpc(); !traits::eq_int_type(c, traits::eof());
+         c = input.sbumpc())
+        if (traits::to_char_type(c) == '\n')
+            return;
+}
+
+} // namespace
+
 void runJsonLines(std::istream& in, std::ostream& out, char decimalSeparator,
                   std::optional<TimeLimit> timeLimit) {
-    LoanFigures figures;
+    std::streambuf* input = in.rdbuf();
+    if (input == nullptr)
+        return;
     std::string line;
     // Once a response cannot be written, nothing more is read: the run ends with the error.
-    while (out && std::getline(in, line)) {
+    while (out) {
+        const LineRead read = readLine(*input, line, kMaxJsonLineBytes);
+        if (read == LineRead::end)
+            break;
+        if (read == LineRead::tooLong) {
+            out << badRequestJson("the line is longer than 64 MiB (" +
+                                  std::to_string(kMaxJsonLineBytes) + " bytes)")
+                << '\n'
+                << std::flush;
+            skipLine(*input);
+            continue;
+        }
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         std::string response;
@@ -181,10 +238,11 @@ void runJsonLines(std::istream& in, std::ostream& out, char decimalSeparator,
             if (const auto* problem = std::get_if<std::string>(&parsed))
                 response = badRequestJson(*problem);
             else if (!timeLimit)
-                response = runRequest(std::get<Request>(parsed), figures, decimalSeparator);
+                response = runRequest(std::get<Request>(parsed), decimalSeparator);
             else
-                response =
-                    runLimited(std::get<Request>(parsed), figures, decimalSeparator, *timeLimit);
+                response = runLimited(std::get<Request>(parsed), decimalSeparator, *timeLimit);
+        } catch (const std::bad_alloc&) {
+            throw; // no answer can be trusted: the run ends with the error (main)
         } catch (const std::exception& failure) {
             // Not a calculation error but a fault of this program; the run goes on so
             // that a script driving it is not left waiting.

@@ -2,9 +2,13 @@
 
 #include "FieldNames.h"
 #include "FigureNames.h"
+#include "JsonQuote.h"
 #include "ScheduleRequest.h"
 
 #include "core/Axes.h"
+#include "core/JsonShape.h"
+#include "core/LoanFile.h"
+#include "core/MessageQuote.h"
 
 #include <nlohmann/json.hpp>
 
@@ -48,8 +52,8 @@ Operation parseOp(const json& value) {
         return Operation::compare;
     if (text == "apr")
         return Operation::apr;
-    throw BadRequest("unknown op \"" + text +
-                     "\" (calculate, panel, table, schedule, compare or apr)");
+    throw BadRequest("unknown op " + quotedForMessage(text) +
+                     " (calculate, panel, table, schedule, compare or apr)");
 }
 
 ComputeMode parseMode(const json& value) {
@@ -59,7 +63,7 @@ ComputeMode parseMode(const json& value) {
                 ? value.get<std::uint64_t>() <= 3
                 : value.get<std::int64_t>() >= 0 && value.get<std::int64_t>() <= 3)
             return static_cast<ComputeMode>(value.get<int>());
-        throw BadRequest("mode " + value.dump() + " is not 0..3");
+        throw BadRequest("mode " + valueForMessage(value) + " is not 0..3");
     }
     expect(value.is_string(), "mode", value, "0..3 or a mode name");
     const auto& text = value.get_ref<const std::string&>();
@@ -71,7 +75,7 @@ ComputeMode parseMode(const json& value) {
         return ComputeMode::Period;
     if (text == "rates")
         return ComputeMode::Rates;
-    throw BadRequest("unknown mode \"" + text + "\" (payment, loan, period or rates)");
+    throw BadRequest("unknown mode " + quotedForMessage(text) + " (payment, loan, period or rates)");
 }
 
 std::vector<std::pair<std::string, std::string>> parseFields(const json& value) {
@@ -80,7 +84,7 @@ std::vector<std::pair<std::string, std::string>> parseFields(const json& value) 
     LoanFields probe;
     for (const auto& [name, text] : value.items()) {
         if (fieldByName(probe, name) == nullptr)
-            throw BadRequest("unknown field \"" + name + "\"");
+            throw BadRequest("unknown field " + quotedForMessage(name));
         expect(text.is_string(), "fields." + name, text, "a string");
         fields.emplace_back(name, text.get<std::string>());
     }
@@ -118,7 +122,7 @@ std::vector<Pick> parsePicks(const json& value) {
                                             member.get<std::uint64_t>(), 1000));
                 hasIndex = true;
             } else {
-                throw BadRequest("unknown key \"" + key + "\" in " + where);
+                throw BadRequest("unknown key " + quotedForMessage(key) + " in " + where);
             }
         }
         if (!hasAxis || !hasIndex)
@@ -153,7 +157,7 @@ std::vector<FigureSetting> parseFigures(const json& value) {
         while (field < fields.size() && name != fields[field].name)
             ++field;
         if (field == fields.size())
-            throw BadRequest("unknown figure \"" + name + "\"");
+            throw BadRequest("unknown figure " + quotedForMessage(name));
         const std::string where = "figures." + name;
         FigureSetting setting{field, 0.0, 0};
         if (fields[field].counter != nullptr) {
@@ -165,17 +169,56 @@ std::vector<FigureSetting> parseFigures(const json& value) {
                     ? number.get<std::uint64_t>() <= std::uint64_t{high}
                     : number.get<std::int64_t>() >= low && number.get<std::int64_t>() <= high;
             if (!fits)
-                throw BadRequest(where + " " + number.dump() + " is not a 32-bit integer");
+                throw BadRequest(where + " " + valueForMessage(number) + " is not a 32-bit integer");
             setting.counter = number.get<std::int32_t>();
         } else {
             expect(number.is_number(), where, number, "a number");
             setting.real = number.get<double>();
             if (!std::isfinite(setting.real))
-                throw BadRequest(where + " " + number.dump() + " is beyond the double range");
+                throw BadRequest(where + " " + valueForMessage(number) +
+                                 " is beyond the double range");
         }
         settings.push_back(setting);
     }
     return settings;
+}
+
+// Empties a tree from its leaves up without allocating. The library's own destructor
+// first moves every item of a large array or object into a list of the same size, which
+// under a memory limit fails inside a destructor and ends the program; this one frees
+// item by item, so a request that ran out of memory half-built can still be released and
+// the failure reported. The nesting is bounded before the tree is built.
+void dismantle(json& value) noexcept {
+    if (value.is_array()) {
+        auto& items = value.get_ref<json::array_t&>();
+        while (!items.empty()) {
+            dismantle(items.back());
+            items.pop_back();
+        }
+    } else if (value.is_object()) {
+        auto& members = value.get_ref<json::object_t&>();
+        while (!members.empty()) {
+            dismantle(members.begin()->second);
+            members.erase(members.begin());
+        }
+    }
+}
+
+// Dismantles the document it guards when it goes, built in full or not.
+class Dismantled {
+public:
+    explicit Dismantled(json& document) : document_(document) {}
+    ~Dismantled() { dismantle(document_); }
+    Dismantled(const Dismantled&) = delete;
+    Dismantled& operator=(const Dismantled&) = delete;
+
+private:
+    json& document_;
+};
+
+// "1 was given", "5 were given".
+std::string givenCount(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " was given" : " were given");
 }
 
 std::string withoutLibraryPrefix(const std::string& message) {
@@ -185,9 +228,18 @@ std::string withoutLibraryPrefix(const std::string& message) {
 }
 
 Request parse(std::string_view line) {
+    // Checked before the tree is built: the tree is only ever as deep as the limit, so
+    // nothing that walks it (a copy, a message, a loan's inputs) can exhaust the stack.
+    if (const auto problem = jsonShapeProblem(line)) {
+        if (problem->kind == JsonShapeProblem::Kind::tooDeep)
+            throw BadRequest("nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+        throw BadRequest("the key " + quotedForMessage(problem->key) + " is given twice");
+    }
     json document;
+    const Dismantled dismantled(document);
     try {
-        document = json::parse(line);
+        nlohmann::detail::json_sax_dom_parser<json> builder(document);
+        json::sax_parse(line, &builder);
     } catch (const json::parse_error& error) {
         throw BadRequest("not valid JSON: " + withoutLibraryPrefix(error.what()));
     } catch (const json::out_of_range& error) {
@@ -223,12 +275,17 @@ Request parse(std::string_view line) {
             request.figures = parseFigures(value);
             hasFigures = true;
         } else if (key == "offers") {
-            expect(value.is_array() && value.size() >= 2 && value.size() <= 4, key, value,
-                   "a list of two to four input objects");
+            expect(value.is_array(), key, value, "a list of 2 to 4 input objects");
+            if (value.size() < 2 || value.size() > 4)
+                throw BadRequest("offers takes 2 to 4 offers; " + givenCount(value.size()));
             for (std::size_t i = 0; i < value.size(); ++i) {
                 expect(value[i].is_object(), "offers[" + std::to_string(i) + "]", value[i],
                        "an object");
                 request.offers.push_back(value[i].dump());
+                // An offer holds what a loan file does, so it is bounded as one is.
+                if (request.offers.back().size() > kMaxLoanFileBytes)
+                    throw BadRequest("offers[" + std::to_string(i) +
+                                     "] is longer than a loan file may be (1 MiB)");
             }
         } else if (isScheduleKey(key)) {
             if (auto problem = parseScheduleKey(key, value, request.schedule))
@@ -239,7 +296,7 @@ Request parse(std::string_view line) {
                 throw BadRequest(*problem);
             aprKey = key;
         } else {
-            throw BadRequest("unknown key \"" + key + "\"");
+            throw BadRequest("unknown key " + quotedForMessage(key));
         }
     }
 
@@ -254,7 +311,7 @@ Request parse(std::string_view line) {
             if (key != "op" && key != "offers")
                 throw BadRequest(key + " does not go with op \"compare\" (offers does)");
         if (request.offers.empty())
-            throw BadRequest("op \"compare\" needs offers");
+            throw BadRequest("op \"compare\" needs offers: 2 to 4 offers; none was given");
     } else if (document.contains("offers")) {
         throw BadRequest("offers belongs to op \"compare\" only");
     }

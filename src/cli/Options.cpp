@@ -63,15 +63,18 @@ Calculate does in the main window, and prints the thirteen figures of the summar
 Numbers are texts as the window's fields hold them: no thousands separator, the
 decimal separator as above. Notices and errors go to standard error, each message
 beginning with "pelmora-calc: ". Exit status: 0 done (also after a notice), 1 the
-calculation stopped with an error, 2 bad options. Output that cannot be written in
-full (a full disk, a file size limit) ends with "pelmora-calc: write error: <reason>"
-and exit status 1; a reader that closes the pipe ends the run quietly.
+calculation stopped with an error (or memory ran out: "out of memory"), 2 bad options.
+Output that cannot be written in full (a full disk, a file size limit) ends with
+"pelmora-calc: write error: <reason>" and exit status 1; a reader that closes the pipe
+ends the run quietly.
 
 JSON Lines (--json): one request object per line, one response object per line,
-flushed after each. The calculation state carries over from request to request.
+flushed after each. Every request starts from a fresh window (the start texts and
+zeroed figures), so no answer depends on an earlier request.
   Request:  op "calculate" (default), "panel" or "table"; mode 0..3 or a mode name
             (default 0; naming it first empties its output field, tap, ip, tot and
-            the grid, as choosing the mode in the window does); include_taxes (default false); fields {name: text} over the
+            the grid, as choosing the mode in the window does; the fields are typed
+            after that); include_taxes (default false); fields {name: text} over the
             start texts (loan, pmt, per, rat, frek, tap, ip, tot, Edit1..Edit4);
             picks [{"axis": "x"|"y", "index": N}] (panel only); grid 6 rows of 6
             texts and figures {name: number} (table only).
@@ -80,9 +83,12 @@ flushed after each. The calculation state carries over from request to request.
             pick in order; table fills the body of grid from its headings.
   Response: fields, notices, error (null or the message), grid (grid[row][col]),
             figures (the sixteen calculation figures).
-  A line that cannot be read gets {"error": "bad request: ..."} and the run goes on.
+  A line that cannot be read gets {"error": "bad request: ..."} and the run goes on;
+            so does a line over 64 MiB (not stored), one nested deeper than 64 levels
+            and one that gives a key twice. Messages quote at most 80 characters.
   A request that runs past --time-limit gets {"error": "calculation stopped after N s"}
-            alone; the figures stay as they were before it, and the run goes on.
+            alone, and the run goes on.
+  Memory running out ends the run: "pelmora-calc: out of memory", exit status 1.
 
 Amortization schedule (--schedule): every payment of the loan split into interest and
 principal, in whole cents; each period's interest is the balance times the rate per
@@ -152,11 +158,12 @@ first_payment, rounding, fees (a list of amounts), financed_fee and periodic_fee
 in the text of the --schedule option of the same input; a key left out or an empty
 text leaves the input at its default. A file that is not a loan file, of a newer
 version, with a value out of range or over 1 MiB is refused (exit status 1); an unknown
-key is left out with a notice on standard error.
+key is left out with a notice on standard error. A key given twice, or anything that is
+not a regular file (a FIFO, a device), is refused without being read.
   --schedule --file FILE   the schedule of the loan in FILE; the loan and schedule
                            options given beside it replace the file's inputs (a
                            repeatable option such as --lump replaces the file's list)
-  --compare FILE FILE...   two to four loans side by side: regular payment, number of
+  --compare FILE FILE...   2 to 4 loans side by side: regular payment, number of
                            payments, payoff date, total interest, total paid, fees paid,
                            total cost of credit, APR (EU) to two decimals and APR (US)
                            to three, each as --schedule gives it for the file (cost and
@@ -181,8 +188,8 @@ key is left out with a notice on standard error.
                            need the same frequency.
                            --format json: {"saving_per_payment": "176.94",
                            "break_even_payment": 13 or null, "lifetime_saving": "50081.38"}
-JSON Lines op "compare": {"op": "compare", "offers": [INPUTS, INPUTS, ...]} with two to
-four input objects as a loan file's "inputs" (an optional "name" beside them). Response:
+JSON Lines op "compare": {"op": "compare", "offers": [INPUTS, INPUTS, ...]} with 2 to
+4 input objects as a loan file's "inputs" (an optional "name" beside them). Response:
 {"offers": [{"name", "file": null, "totals"}] or null, "notices": [...], "error": null
 or the message}.
 
@@ -220,8 +227,8 @@ back from each date plus the remaining days over the days of that year.
   --unit-period UNIT       the US unit period: month (default), half-month, week,
                            two-weeks or day; the APR is the rate per unit period times
                            12, 24, 52, 26 or 365
-Exit status 1 with the message for a file that cannot be read or has a bad line, and
-for flows without a rate: no repayment after the loan date, every flow of one sign, or
+Exit status 1 with the message alone for a file that cannot be read (not a regular
+file, or over 64 MiB) or has a bad line, and for flows without a rate: no repayment after the loan date, every flow of one sign, or
 (several drawdowns) no rate at which the flows balance.
 JSON Lines op "apr": {"op": "apr", "flows": [{"date": "YYYY-MM-DD", "amount": number}],
 "unit_period": UNIT} answers {"apr_eu": number or null, "apr_us": number or null,
@@ -382,7 +389,9 @@ Options parseOptions(int argc, const char* const* argv) {
         } else if (name == "--compare") {
             files(options.compareFiles);
             if (options.compareFiles.size() < 2 || options.compareFiles.size() > 4)
-                throw UsageError("--compare takes two to four loan files");
+                throw UsageError("--compare takes 2 to 4 loan files; " +
+                                 std::to_string(options.compareFiles.size()) +
+                                 (options.compareFiles.size() == 1 ? " was given" : " were given"));
         } else if (name == "--break-even") {
             files(options.breakEvenFiles);
             if (options.breakEvenFiles.size() != 2)

@@ -1,5 +1,9 @@
 #include "ScheduleRequest.h"
 
+#include "JsonQuote.h"
+
+#include "core/MessageQuote.h"
+
 #include <nlohmann/json.hpp>
 
 #include <charconv>
@@ -68,7 +72,7 @@ std::optional<std::string> countKey(const std::string& key, const nlohmann::json
                                     int& target) {
     if (!value.is_number_integer() || value.get<long long>() < 0 ||
         value.get<long long>() > kBeyondAnyPayment)
-        return key + " must be a whole number of 0 or more, not " + value.dump();
+        return key + " must be a whole number of 0 or more, not " + valueForMessage(value);
     target = static_cast<int>(value.get<long long>());
     return std::nullopt;
 }
@@ -100,7 +104,8 @@ std::optional<std::string> parseScheduleKey(const std::string& key, const nlohma
             const auto& text = value[i].get_ref<const std::string&>();
             auto lump = parseLumpText(text);
             if (auto* problem = std::get_if<std::string>(&lump))
-                return "lumps[" + std::to_string(i) + "] '" + text + "' " + *problem;
+                return "lumps[" + std::to_string(i) + "] " + quotedForMessage(text, '\'') + " " +
+                       *problem;
             texts.lumps.push_back(std::get<LumpText>(lump));
         }
         return std::nullopt;
@@ -140,7 +145,7 @@ std::optional<std::string> parseScheduleKey(const std::string& key, const nlohma
     } else if (key == "extra") {
         auto extra = parseExtraText(text);
         if (auto* problem = std::get_if<std::string>(&extra))
-            return "extra '" + text + "' " + *problem;
+            return "extra " + quotedForMessage(text, '\'') + " " + *problem;
         texts.extra = std::get<ExtraText>(extra);
     } else if (key == "after_rate_change") {
         const auto rule = parseAfterRateChange(text);

@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <iostream>
+#include <new>
 
 namespace {
 
@@ -78,5 +79,12 @@ int main(int argc, char** argv) {
     // Every write to standard output is checked, and the final flush too: a full disk
     // ends the run with a message and status 1, never 0 over a cut file.
     pelmora::cli::CheckedStandardOutput output;
-    return output.finish(run(argc, argv), std::cerr);
+    int status = 1;
+    try {
+        status = run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // Whatever was being read or computed is incomplete: never a result, always this.
+        std::cerr << "pelmora-calc: out of memory\n";
+    }
+    return output.finish(status, std::cerr);
 }

@@ -1,6 +1,7 @@
 #include "CashFlowCsv.h"
 
 #include "CalcError.h"
+#include "MessageQuote.h"
 #include "Schedule.h"
 
 namespace pelmora {
@@ -45,8 +46,8 @@ std::vector<CashFlow> parseCashFlowsCsv(std::string_view text) {
         }
         anyLine = true;
         if (comma == std::string_view::npos)
-            throw CalcError(where + "a line must be date,amount, not '" +
-                            std::string(trimmed(line)) + "'");
+            throw CalcError(where + "a line must be date,amount, not " +
+                            quotedForMessage(trimmed(line), '\''));
         const std::string_view amount = trimmed(line.substr(comma + 1));
         if (amount.find(',') != std::string_view::npos)
             throw CalcError(where + "a line must be date,amount, with two fields only");

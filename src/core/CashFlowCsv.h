@@ -2,10 +2,14 @@
 
 #include "Apr.h"
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
 namespace pelmora {
+
+// The largest cash flows file read: some million flows, far more than any loan has.
+inline constexpr std::size_t kMaxCashFlowFileBytes = 64 * 1024 * 1024;
 
 // A user's own cash flows as a CSV text: one `date,amount` line per flow, the date as
 // YYYY-MM-DD and the amount with a full stop ("-269.50"; received positive, paid

@@ -1,6 +1,9 @@
 #include "LoanFile.h"
 
+#include "BoundedRead.h"
 #include "Frequencies.h"
+#include "JsonShape.h"
+#include "MessageQuote.h"
 #include "NumberText.h"
 #include "Schedule.h"
 #include "ScheduleMoney.h"
@@ -9,9 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace pelmora {
 
@@ -309,6 +309,15 @@ ReadLoanInputs inputsFrom(const ordered_json& object) {
 }
 
 ordered_json parseJson(std::string_view bytes, const char* what) {
+    // Before the tree is built: the parser keeps one of two equal keys without a word,
+    // so a file that says two things of one input would be read as saying one.
+    if (const auto problem = jsonShapeProblem(bytes)) {
+        if (problem->kind == JsonShapeProblem::Kind::duplicateKey)
+            throw LoanFileError(std::string(what) + " (the key " +
+                                quotedForMessage(problem->key) + " is given twice)");
+        throw LoanFileError(std::string(what) + " (nested deeper than " +
+                            std::to_string(kMaxJsonDepth) + " levels)");
+    }
     try {
         return ordered_json::parse(bytes);
     } catch (const ordered_json::exception& error) {
@@ -383,16 +392,14 @@ ReadLoanFile readLoanFile(std::string_view bytes) {
 }
 
 ReadLoanFile readLoanFileAt(const std::string& path) {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    if (error)
-        throw LoanFileError("The file " + path + " cannot be read (" + error.message() + ")");
-    if (size > kMaxLoanFileBytes)
-        throw LoanFileError(sizeProblem(size));
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad() || !in.is_open())
-        throw LoanFileError("The file " + path + " cannot be read");
+    std::string bytes;
+    try {
+        bytes = readBoundedFile(path, kMaxLoanFileBytes);
+    } catch (const FileReadError& problem) {
+        if (problem.kind == FileReadError::Kind::tooLarge)
+            throw LoanFileError(sizeProblem(problem.size));
+        throw LoanFileError("The file " + path + " cannot be read (" + problem.reason + ")");
+    }
     return readLoanFile(bytes);
 }
 

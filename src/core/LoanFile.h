@@ -91,11 +91,13 @@ struct ReadLoanFile {
 };
 
 // Reads a loan file's bytes. Refuses (LoanFileError) a file over kMaxLoanFileBytes, one
-// that is not a loan file, one of a newer version and one with a value out of range; an
-// unknown key is left out with a notice.
+// that is not a loan file (a key given twice in one object among them), one of a newer
+// version and one with a value out of range; an unknown key is left out with a notice.
 ReadLoanFile readLoanFile(std::string_view bytes);
 
-// Reads the file at `path`, its size checked before it is read.
+// Reads the regular file at `path`: anything else (a FIFO, a device, a directory) is
+// refused with the reason, and the size is checked on the opened file, reading at most
+// one byte past the limit.
 ReadLoanFile readLoanFileAt(const std::string& path);
 
 // The file's bytes: the keys in a fixed order, two-space indents, a final newline.

@@ -91,6 +91,7 @@ TEST(AprCli, BadFilesAndFlowsWithoutARate) {
         const std::string path = c.missing ? file.path() + ".none" : file.path();
         const RunResult run = runCalc({"--apr-flows", path});
         EXPECT_EQ(run.exitCode, c.exitCode) << c.label;
+        EXPECT_EQ(run.out, "") << c.label << ": a refusal prints no figures";
         const Lines err = lines(run.err);
         ASSERT_EQ(err.size(), 1u) << c.label << ": " << run.err;
         EXPECT_NE(err[0].find(c.message), std::string::npos) << c.label << ": " << err[0];

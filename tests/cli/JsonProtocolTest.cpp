@@ -123,14 +123,14 @@ TEST(JsonProtocol, CalculateOnStartValues) {
     EXPECT_EQ(seen, 16);
 }
 
-TEST(JsonProtocol, FiguresCarryOverWhileFieldsStartAfresh) {
+TEST(JsonProtocol, EveryRequestStartsFromAFreshWindow) {
     const auto responses = ask({
         R"({"fields":{"loan":"5000","per":"360"}})",
-        // loan empty: the notice, no text written, Loan keeps 5000 from before
+        // loan empty: the notice, no text written, and no figure: none was computed here
         R"({"fields":{"loan":""}})",
         R"({"fields":{"per":"360"}})",
-        // hitung alone: Frequency and Periods come from the request before
-        R"({"op":"table","grid":)" +
+        // hitung alone: Frequency and Periods are the request's own
+        R"({"op":"table","figures":{"Frequency":12,"Periods":360},"grid":)" +
             gridJson({"9.75", "9.875", "10", "10.125", "10.25"},
                      {"99800", "99900", "100000", "100100", "100200"}) +
             "}",
@@ -139,8 +139,8 @@ TEST(JsonProtocol, FiguresCarryOverWhileFieldsStartAfresh) {
     EXPECT_EQ(responses[1]["notices"], json::array({kInvalidInput}));
     EXPECT_EQ(responses[1]["fields"]["pmt"], "");
     EXPECT_EQ(responses[1]["fields"]["tap"], "");
-    EXPECT_EQ(responses[1]["figures"]["Loan"], 5000.0);
-    EXPECT_EQ(responses[1]["figures"]["Periods"], 1.0);
+    EXPECT_EQ(responses[1]["figures"]["Loan"], 0.0); // not the 5000 of the request before
+    EXPECT_EQ(responses[1]["figures"]["Periods"], 1.0); // read before the loan, as typed
 
     const auto& table = responses[3];
     EXPECT_TRUE(table["error"].is_null()) << table["error"];
@@ -151,7 +151,6 @@ TEST(JsonProtocol, FiguresCarryOverWhileFieldsStartAfresh) {
     EXPECT_EQ(table["figures"]["Periods"], 360.0);
     EXPECT_EQ(table["figures"]["Loan"], 100200.0);     // the last cell's
     EXPECT_EQ(table["figures"]["RatePercent"], 10.25); // the last column's
-    EXPECT_EQ(table["figures"]["TotalPaid"], responses[2]["figures"]["TotalPaid"]);
 }
 
 TEST(JsonProtocol, NoticesAndErrorsKeepWhatWasWritten) {
@@ -295,12 +294,18 @@ TEST(JsonProtocol, NamingTheModeEmptiesItsOutputFieldAndTheTotalsFirst) {
          R"({"op":"panel","mode":"rates","fields":{"pmt":"8775.71","per":"360","loan":"1000000"}})",
          {kNoRate, kNoRate},
          {{"rat", ""}}},
-        {"table with a mode: the output field and totals emptied, the grid from the request",
+        {"table with a mode: the fields typed after the mode stand, the grid from the request",
          R"({"op":"table","mode":"loan","fields":{"loan":"5","tap":"1","ip":"2","tot":"3"},)"
          R"("figures":{"Frequency":12,"Periods":360},"grid":)" +
              grid + "}",
          {},
-         {{"loan", ""}, {"tap", ""}, {"ip", ""}, {"tot", ""}}},
+         {{"loan", "5"}, {"tap", "1"}, {"ip", "2"}, {"tot", "3"}}},
+        {"table with a mode and no fields: the output field and totals emptied",
+         R"({"op":"table","mode":"payment",)"
+         R"("figures":{"Frequency":12,"Periods":360},"grid":)" +
+             grid + "}",
+         {},
+         {{"pmt", ""}, {"tap", ""}, {"ip", ""}, {"tot", ""}, {"loan", "100000"}}},
         {"table without a mode: nothing emptied",
          R"({"op":"table","fields":{"loan":"5","tot":"3"},)"
          R"("figures":{"Frequency":12,"Periods":360},"grid":)" +
@@ -482,13 +487,13 @@ TEST(JsonProtocol, FullStopInEveryLocaleWhileTheHumanFormFollowsTheLocale) {
     EXPECT_NE(human.out.find("Payment (P&I) : 100875,00\n"), std::string::npos) << human.out;
 }
 
-TEST(JsonProtocol, TimeLimitStopsOneRequestAndLeavesTheFiguresAsBefore) {
+TEST(JsonProtocol, TimeLimitStopsOneRequestAndTheNextAreAnsweredAsAlone) {
     // A rate search over 2^31 periods runs for minutes unless stopped.
     const std::string endless = R"({"mode":"rates","fields":{"pmt":"1","per":"2147483647"}})";
     const std::string quick = R"({"fields":{"per":"360"}})";
     const auto limited = ask({endless, quick, quick}, {"--json", "--time-limit", "0.25"});
     EXPECT_EQ(limited[0].dump(), R"({"error":"calculation stopped after 0.25 s"})");
-    // The stopped search left no figure behind: the next answers are those of a run
+    // The stopped search leaves nothing behind: the next answers are those of a run
     // without it and without a limit.
     const auto plain = ask({quick, quick});
     EXPECT_EQ(limited[1], plain[0]);

@@ -372,6 +372,7 @@ TEST(LoanFileCli, RefusalsNameTheFile) {
     const std::string grid = writeFile("grid.pelmora", "No.;Date\n1;2026-01-01\n");
     const std::string rate = loanFile("rate", R"({"rat": "-1"})");
     const std::string payment = loanFile("payment", R"({"loan": "1000", "per": "0"})");
+    const std::string twice = loanFile("twice", R"({"loan": "1000", "per": "12", "loan": "2000"})");
     const Case cases[] = {
         {"newer", newer,
          "This loan file is of version 3, written by a newer Pelmora; this one reads version 1"},
@@ -383,6 +384,7 @@ TEST(LoanFileCli, RefusalsNameTheFile) {
         {"no schedule", payment,
          "The loan file's input \"per\" is out of range: The number of payments must be from 1 "
          "to 100000, not 0"},
+        {"a key twice", twice, "This is not a Pelmora loan file (the key \"loan\" is given twice)"},
         {"missing", testing::TempDir() + "missing.pelmora",
          "The file " + testing::TempDir() + "missing.pelmora cannot be read"},
     };
@@ -515,9 +517,13 @@ TEST(LoanFileCli, CompareOpTakesInputObjects) {
         R"({"op":"compare","offers":[{"loan":"1000"},{"per":"-3"}]})"
         "\n"
         R"({"op":"compare","offers":[{"loan":"1000"}]})"
+        "\n"
+        R"({"op":"compare","offers":[{},{},{},{},{}]})"
+        "\n"
+        R"({"op":"compare"})"
         "\n");
     const Lines out = lines(run.out);
-    ASSERT_EQ(out.size(), 3u) << run.out;
+    ASSERT_EQ(out.size(), 5u) << run.out;
     // 86.07 and 17.57 (the interest of the six payments): schedule_reference.py.
     const json first = json::parse(out[0]);
     EXPECT_EQ(first["error"], nullptr);
@@ -537,13 +543,19 @@ TEST(LoanFileCli, CompareOpTakesInputObjects) {
     EXPECT_EQ(json::parse(out[1])["error"],
               "The loan file's input \"per\" is out of range: '-3' is not a whole number");
     EXPECT_EQ(json::parse(out[2])["error"],
-              "bad request: offers must be a list of two to four input objects, not array");
+              "bad request: offers takes 2 to 4 offers; 1 was given");
+    EXPECT_EQ(json::parse(out[3])["error"],
+              "bad request: offers takes 2 to 4 offers; 5 were given");
+    EXPECT_EQ(json::parse(out[4])["error"],
+              "bad request: op \"compare\" needs offers: 2 to 4 offers; none was given");
 }
 
 TEST(LoanFileCli, UsageErrors) {
     const std::string file = loanFile("usage", kOld);
     const std::vector<std::pair<Lines, std::string>> cases = {
-        {{"--compare", file}, "--compare takes two to four loan files"},
+        {{"--compare", file}, "--compare takes 2 to 4 loan files; 1 was given"},
+        {{"--compare", file, file, file, file, file},
+         "--compare takes 2 to 4 loan files; 5 were given"},
         {{"--break-even", file}, "--break-even takes two loan files: the old loan, then the new"},
         {{"--file", file}, "--file goes with --schedule"},
         {{"--compare", file, file, "--rate", "5"},

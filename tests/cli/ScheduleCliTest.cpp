@@ -432,7 +432,7 @@ TEST(ScheduleCli, JsonLinesOpRefusalsNameTheField) {
         "\n"
         R"({"op":"schedule","fields":{"per":"12"},"interest_only":12})"
         "\n"
-        R"({"op":"schedule","fields":{"per":"12"},"repayment":"equal-principal","fields":{"pmt":"100"}})"
+        R"({"op":"schedule","fields":{"per":"12","pmt":"100"},"repayment":"equal-principal"})"
         "\n"
         R"({"op":"schedule","rate_changes":[{"from":0,"rate":1}]})"
         "\n"

@@ -290,6 +290,14 @@ TEST(LoanFile, RefusesWithItsReason) {
         {"text for list", withInput("lumps", "\"24=5000\""),
          "The loan file's input \"lumps\" is out of range: it must be a list of texts, not "
          "string"},
+        // The parser would keep one of the two: the file says two things of one input.
+        {"an input twice", withInput("rat", "\"6.5\", \"rat\": \"7\""),
+         "This is not a Pelmora loan file (the key \"rat\" is given twice)"},
+        {"an entry twice",
+         R"({"format":"pelmora-loan","version":1,"version":2,"inputs":{}})",
+         "This is not a Pelmora loan file (the key \"version\" is given twice)"},
+        {"nested 65 deep", withInput("lumps", std::string(64, '[') + std::string(64, ']')),
+         "This is not a Pelmora loan file (nested deeper than 64 levels)"},
         {"over 1 MiB", std::string(kMaxLoanFileBytes + 1, ' '),
          "The loan file is 1048577 bytes long; a loan file is at most 1 MiB (1048576 bytes)"},
     };
