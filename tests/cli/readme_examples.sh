@@ -21,6 +21,8 @@ check() {
     local actual status
     actual=$(cd "$tree" && bash -o pipefail -c "$command" 2>&1)
     status=$?
+    # CSV lines end in CR LF; the README shows the lines.
+    actual=${actual//$'\r'/}
     local missing="" index=0 line
     local -a lines
     mapfile -t lines <<<"$actual"
