@@ -16,10 +16,14 @@ namespace pelmora::app {
 namespace {
 
 constexpr const char* kHelp =
-    "Usage: pelmora [OPTION]... [QT-OPTION]...\n"
+    "Usage: pelmora [OPTION]... [QT-OPTION]... [FILE.pelmora]...\n"
     "Pelmora, a desktop loan calculator: the payment, the loan, the number of payments\n"
     "or the annual rate of a loan, with a table over two of its inputs, a summary and a\n"
     "printed report.\n"
+    "\n"
+    "Each FILE.pelmora, a loan file, opens in a schedule window of its own. A file that\n"
+    "cannot be opened or is not a loan file is named with the reason, and no window starts\n"
+    "(exit status 1).\n"
     "\n"
     "  -h, --help     show this text and exit\n"
     "      --version  show the version and the licence, and exit\n"

@@ -7,6 +7,7 @@
 #include "Unit2/Unit2.h"
 #include "Unit3/Unit3.h"
 #include "app/DisplayCheck.h"
+#include "app/LoanFileCheck.h"
 #include "app/StartUp.h"
 
 #include <QApplication>
@@ -54,6 +55,9 @@ int main(int argc, char* argv[]) {
     if (const auto status =
             pelmora::app::refuseLeftoverArguments(QCoreApplication::arguments(), std::cerr))
         return *status;
+    const QStringList loanFiles = pelmora::app::loanFileArguments(QCoreApplication::arguments());
+    if (const auto status = pelmora::app::refuseUnreadableLoanFiles(loanFiles, std::cerr))
+        return *status;
     pelmora::app::setUpApplication();
     registerWineTahoma();
 
@@ -67,8 +71,9 @@ int main(int argc, char* argv[]) {
 
     form1.show();
     // `pelmora FILE.pelmora`, as a file manager runs it: each loan in a schedule window of
-    // its own. A file that cannot be opened says why; the window stays, empty.
-    for (const QString& path : pelmora::app::loanFileArguments(QCoreApplication::arguments())) {
+    // its own. Every file has been read once above; one that changed since and no longer
+    // opens says why, and its window stays empty.
+    for (const QString& path : loanFiles) {
         auto* window = new ScheduleWindow;
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->setAttribute(Qt::WA_QuitOnClose, false);

@@ -10,14 +10,16 @@ out=$(mktemp) err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
 
 # run LABEL STATUS STDOUT-REGEX STDERR-REGEX ENV... -- ARGS...
-# An empty regex means the stream must be empty.
+# An empty regex means the stream must be empty. A command in `as_user` runs it as
+# another user.
+as_user=()
 run() {
     local label=$1 status=$2 out_re=$3 err_re=$4
     shift 4
     local env=()
     while [ "$1" != "--" ]; do env+=("$1"); shift; done
     shift
-    timeout 30 env -i PATH="$PATH" HOME="${HOME:-/tmp}" "${env[@]}" "$pelmora" "$@" >"$out" 2>"$err"
+    "${as_user[@]}" timeout 30 env -i PATH="$PATH" HOME="${HOME:-/tmp}" "${env[@]}" "$pelmora" "$@" >"$out" 2>"$err"
     local got=$?
     local ok=1
     [ "$got" -eq "$status" ] || ok=0
@@ -87,6 +89,42 @@ if [ "$(wc -l <"$err")" -ne 1 ] || [ -s "$out" ]; then
     echo "FAIL the message for a display that does not answer is not one line on stderr alone:"
     cat "$out" "$err"
     failures=$((failures + 1))
+fi
+
+# A loan file named on the command line is read before any window starts: one that cannot
+# be opened is named with the system's reason and the status is 1, where a started window
+# would have kept the program running until the timeout.
+loans=$(mktemp -d)
+trap 'rm -f "$out" "$err"; rm -rf "$runtime" "$loans"' EXIT
+chmod 755 "$loans"
+mkdir "$loans/folder.pelmora"
+printf 'no loan here\n' >"$loans/text.pelmora"
+printf '{"format": "pelmora-loan", "version": 1, "inputs": {"loan": "1000"}}\n' >"$loans/good.pelmora"
+cannot="^pelmora: cannot open '$loans"
+run "a missing loan file" 1 "" "$cannot/missing.pelmora': No such file or directory\$" \
+    QT_QPA_PLATFORM=offscreen -- "$loans/missing.pelmora"
+run "a folder named as a loan file" 1 "" "$cannot/folder.pelmora': Is a directory\$" \
+    QT_QPA_PLATFORM=offscreen -- "$loans/folder.pelmora"
+run "a file that is not a loan file" 1 "" "$cannot/text.pelmora': ." \
+    QT_QPA_PLATFORM=offscreen -- "$loans/text.pelmora"
+run "a missing file after one that reads" 1 "" "$cannot/missing.pelmora': No such file" \
+    QT_QPA_PLATFORM=offscreen -- "$loans/good.pelmora" "$loans/missing.pelmora"
+# A file its user may not read. Root reads any file, so as root the program runs as nobody.
+printf '{"format": "pelmora-loan", "version": 1, "inputs": {}}\n' >"$loans/locked.pelmora"
+chmod 000 "$loans/locked.pelmora"
+if [ "$(id -u)" -eq 0 ]; then
+    nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    if "${nobody[@]}" test -x "$pelmora" 2>/dev/null; then
+        as_user=("${nobody[@]}")
+    else
+        echo "SKIP a loan file that may not be read: nobody cannot run $pelmora"
+        nobody=()
+    fi
+fi
+if [ "$(id -u)" -ne 0 ] || [ ${#as_user[@]} -gt 0 ]; then
+    run "a loan file that may not be read" 1 "" "$cannot/locked.pelmora': Permission denied\$" \
+        QT_QPA_PLATFORM=offscreen HOME=/tmp -- "$loans/locked.pelmora"
+    as_user=()
 fi
 
 # A display that answers passes the check: Qt starts on it and then refuses the option.
