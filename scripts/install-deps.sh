@@ -42,8 +42,10 @@ RUN_PACKAGES=(
 TEST_PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  # the accessibility tests switch accessibility on through the platform layer
-  qt6-base-private-dev
+  # the accessibility tests switch accessibility on through the platform layer; the
+  # screen reader test reads the windows as a screen reader does, over AT-SPI (its bus
+  # and registry, and the Python client)
+  qt6-base-private-dev at-spi2-core python3-pyatspi
   # fuzzing (make fuzz): clang with libFuzzer and the sanitizer runtimes
   clang-14 libclang-rt-14-dev
   # printing's end-to-end test: a private CUPS scheduler with a PDF printer, and the

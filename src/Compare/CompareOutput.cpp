@@ -1,15 +1,21 @@
-// The comparison window's pictures and ways out: the two charts, CSV, PDF and the
-// clipboard. Each reads the comparison shown.
+// The comparison window's pictures and ways out: the two charts, CSV, the report (PDF
+// and printer) and the clipboard. Each reads the comparison shown.
 #include "Compare/CompareWindow.h"
 
+#include "Compare/CompareReport.h"
+#include "Compare/CompareTexts.h"
+#include "Compare/OfferColumn.h"
 #include "Shared/Dialogs.h"
 #include "Shared/FileDialogs.h"
+#include "Shared/PrintJob.h"
 #include "Shared/SafeFile.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QChart>
 #include <QChartView>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDateTimeAxis>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
@@ -18,6 +24,7 @@
 #include <QLineSeries>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QTableWidget>
 #include <QValueAxis>
 
@@ -78,7 +85,25 @@ QChart* courseChart(const QString& title, const std::vector<pelmora::Offer>& off
     return chart;
 }
 
+// The chart in the window's colours: a dark palette gets a dark chart, its texts in the
+// palette's text colour on its base.
+void styleChart(QChart* chart, const QPalette& palette) {
+    const bool dark = palette.color(QPalette::Window).lightness() < 128;
+    chart->setTheme(dark ? QChart::ChartThemeDark : QChart::ChartThemeLight);
+    chart->setBackgroundBrush(palette.color(QPalette::Base));
+    chart->setBackgroundRoundness(0);
+    chart->setTitleBrush(palette.color(QPalette::Text));
+    chart->legend()->setLabelColor(palette.color(QPalette::Text));
+    for (QAbstractAxis* axis : chart->axes()) {
+        axis->setLabelsColor(palette.color(QPalette::Text));
+        axis->setTitleBrush(palette.color(QPalette::Text));
+        axis->setGridLineColor(palette.color(QPalette::Mid));
+        axis->setLinePenColor(palette.color(QPalette::Text));
+    }
+}
+
 void replaceChart(QChartView* view, QChart* chart) {
+    styleChart(chart, view->palette());
     QChart* old = view->chart(); // a view gives up its old chart without deleting it
     view->setChart(chart);
     delete old;
@@ -98,11 +123,20 @@ void CompareWindow::showCharts() {
                  courseChart(QStringLiteral("Cumulative cost"), offers_, *comparison_, true));
 }
 
+void CompareWindow::styleCharts() {
+    for (QChartView* view : {balanceChart, costChart}) {
+        view->setBackgroundBrush(view->palette().color(QPalette::Base));
+        if (view->chart())
+            styleChart(view->chart(), view->palette());
+    }
+}
+
 QString CompareWindow::tableText() const {
     QStringList lines;
     QStringList header{QString()};
-    for (int c = 0; c < table->columnCount(); ++c)
-        header << table->horizontalHeaderItem(c)->text();
+    for (int c = 0; c < table->columnCount(); ++c) // a heading's two lines as one
+        header << table->horizontalHeaderItem(c)->text().replace(QLatin1Char('\n'),
+                                                                 QLatin1Char(' '));
     lines << header.join(QLatin1Char('\t'));
     for (int r = 0; r < table->rowCount(); ++r) {
         QStringList cells{table->verticalHeaderItem(r)->text()};
@@ -131,6 +165,50 @@ void CompareWindow::exportCsv() {
     });
 }
 
+// The report's content: what the window shows, its controls left out.
+CompareReport CompareWindow::reportContent() const {
+    CompareReport report;
+    report.title = QStringLiteral("Compare Offers");
+    for (const OfferColumn* column : columns)
+        report.offers.push_back({column->name(), column->shownInputs()});
+    const std::size_t count = columns.size();
+    for (std::size_t r = 0; r < pelmora::kComparisonRows.size(); ++r) {
+        const pelmora::ComparisonRow row = pelmora::kComparisonRows[r];
+        report.rowTitles << QString::fromLatin1(pelmora::comparisonRowTitle(row));
+        QStringList figures, differences;
+        for (std::size_t i = 0; i < count; ++i)
+            figures << figureText(comparison_->offers[i], row);
+        for (std::size_t i = 1; i < count; ++i)
+            differences << differenceText(*comparison_, i, row);
+        report.figures.push_back(figures);
+        report.best.push_back(comparison_->best[r]);
+        report.differences.push_back(differences);
+    }
+    if (breakEven_) {
+        report.refinancing = QStringLiteral("Refinancing %1 with %2")
+                                 .arg(columns.front()->name(), refinanceWith->currentText());
+        report.breakEven = breakEvenSummary(*breakEven_);
+        report.breakEvenNote = breakEvenText->toolTip();
+    }
+    return report;
+}
+
+// The report as a PDF document on `out`: the same painting the printer gets.
+void CompareWindow::writeReport(QIODevice& out, const QPageSize& paper) {
+    QPdfWriter writer(&out);
+    writer.setTitle(QStringLiteral("Compare Offers"));
+    writer.setCreator(QStringLiteral("Pelmora"));
+    writer.setPageLayout(compareReportLayout(paper));
+    writer.setResolution(1200);
+    // The charts are made anew for paper; the window's keep their own colours and size.
+    const std::unique_ptr<QChart> balance(
+        courseChart(QStringLiteral("Balance"), offers_, *comparison_, false));
+    const std::unique_ptr<QChart> cost(
+        courseChart(QStringLiteral("Cumulative cost"), offers_, *comparison_, true));
+    if (paintCompareReport(writer, reportContent(), {balance.get(), cost.get()}) == 0)
+        throw std::runtime_error("The report could not be drawn");
+}
+
 void CompareWindow::exportPdf() {
     report([this] {
         if (!comparison_)
@@ -141,57 +219,35 @@ void CompareWindow::exportPdf() {
         if (path.isEmpty())
             return;
         SafeFile file(path);
-        {
-            QPdfWriter writer(&file);
-            writer.setTitle(QStringLiteral("Compare Offers"));
-            writer.setCreator(QStringLiteral("Pelmora"));
-            writer.setPageSize(QPageSize(QPageSize::A4));
-            writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
-            writer.setResolution(300);
-            QPainter painter(&writer);
-            const QRect page = painter.viewport();
-            // The table and the break-even as the window shows them, then the two charts,
-            // each scaled to the page's width.
-            int y = 0;
-            const auto place = [&](QWidget* widget, int height) {
-                const double scale = static_cast<double>(page.width()) / widget->width();
-                painter.save();
-                painter.translate(0, y);
-                painter.scale(scale, scale);
-                widget->render(&painter, QPoint(), QRegion(0, 0, widget->width(), height),
-                               QWidget::DrawChildren);
-                painter.restore();
-                y += static_cast<int>(height * scale) + page.height() / 40;
-            };
-            const int tableHeight = table->horizontalHeader()->height() +
-                                    table->verticalHeader()->length() + 2 * table->frameWidth();
-            place(table, std::min(tableHeight, table->height()));
-            place(breakEvenText->parentWidget(), breakEvenText->parentWidget()->height());
-            // The charts are made anew and laid out in a scene of their own at the size
-            // the window shows them: a view's chart keeps the legend of its last layout on
-            // screen, which left every offer but the first out of it on paper.
-            for (const bool cost : {false, true}) {
-                const QChartView* view = cost ? costChart : balanceChart;
-                const QSizeF size = view->size();
-                const double scale = static_cast<double>(page.width()) / size.width();
-                if (y + size.height() * scale > page.height()) {
-                    writer.newPage();
-                    y = 0;
-                }
-                const std::unique_ptr<QChart> chart(courseChart(
-                    cost ? QStringLiteral("Cumulative cost") : QStringLiteral("Balance"), offers_,
-                    *comparison_, cost));
-                QGraphicsScene scene;
-                scene.addItem(chart.get());
-                chart->setGeometry(QRectF(QPointF(0, 0), size));
-                chart->layout()->activate();
-                scene.setSceneRect(QRectF(QPointF(0, 0), size));
-                const QRectF target(0, y, page.width(), size.height() * scale);
-                scene.render(&painter, target, scene.sceneRect(), Qt::KeepAspectRatio);
-                scene.removeItem(chart.get());
-                y += static_cast<int>(target.height()) + page.height() / 40;
-            }
-        }
+        writeReport(file, reportPaper());
         file.commit();
+    });
+}
+
+// A printer gets the report as a finished PDF document sent as one job, as the schedule
+// window's does; print to file writes it as the export does, on the paper chosen.
+void CompareWindow::print() {
+    report([this] {
+        if (!comparison_)
+            return;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setDocName(QStringLiteral("Compare Offers"));
+        printer.setPageLayout(compareReportLayout(reportPaper()));
+        if (!fileDialogs().choosePrinter(this, printer))
+            return;
+        const QPageSize paper = printer.pageLayout().pageSize();
+        if (printer.outputFormat() == QPrinter::PdfFormat) {
+            SafeFile file(printer.outputFileName());
+            writeReport(file, paper);
+            file.commit();
+            return;
+        }
+        QByteArray document;
+        QBuffer buffer(&document);
+        buffer.open(QIODevice::WriteOnly);
+        writeReport(buffer, paper);
+        buffer.close();
+        pelmora::submitCupsJob(printer.printerName().toStdString(), printer.docName().toStdString(),
+                               pelmora::printerJobOptions(printer), document);
     });
 }

@@ -1,5 +1,6 @@
 #include "Compare/CompareWindow.h"
 
+#include "Compare/CompareTexts.h"
 #include "Compare/OfferColumn.h"
 #include "Shared/Dialogs.h"
 #include "Shared/FileDialogs.h"
@@ -7,7 +8,9 @@
 
 #include <QChartView>
 #include <QComboBox>
+#include <QEvent>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -16,13 +19,13 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
-
-using pelmora::ComparisonRow;
-using pelmora::kComparisonRows;
 
 namespace {
 
@@ -33,142 +36,130 @@ std::chrono::year_month_day today() {
                                        std::chrono::day{static_cast<unsigned>(date.day())}};
 }
 
-QString shownDate(std::chrono::year_month_day date) {
-    const QDate shown(int(date.year()), unsigned(date.month()), unsigned(date.day()));
-    // The locale's short form, with the whole year: "1/31/57" leaves the century open.
-    QString format = QLocale().dateFormat(QLocale::ShortFormat);
-    if (!format.contains(QStringLiteral("yyyy")))
-        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
-    return QLocale().toString(shown, format);
-}
-
-QString signedText(QString text, long long value) {
-    return value > 0 ? QStringLiteral("+") + text : text;
-}
-
-// A rate in percent for a person: the machine text's figures with the locale's decimal
-// point, "5.18 %" or "5,18 %".
-QString percentText(long long value, ComparisonRow row) {
-    return QString::fromStdString(pelmora::comparisonValueText(value, row))
-               .replace(QLatin1Char('.'), QLocale().decimalPoint())
-               .replace(QLatin1Char('-'), QLocale().negativeSign()) +
-           QStringLiteral(" %");
-}
-
-// A figure of a row for a person, in the locale's form.
-QString figureText(const pelmora::OfferFigures& figures, ComparisonRow row) {
-    if (!figures.has(row))
-        return QStringLiteral("no rate");
-    switch (pelmora::comparisonRowKind(row)) {
-    case pelmora::FigureKind::Percent:
-        return percentText(figures.value(row), row);
-    case pelmora::FigureKind::Money:
-        return groupedMoney(figures.value(row));
-    case pelmora::FigureKind::Count:
-        return QLocale().toString(static_cast<qlonglong>(figures.value(row)));
-    case pelmora::FigureKind::Date:
-        return shownDate(figures.payoffDate);
-    }
-    return {};
-}
-
-QString differenceText(const pelmora::Comparison& comparison, std::size_t offer,
-                       ComparisonRow row) {
-    if (!comparison.hasDifference(offer, row))
-        return {};
-    const long long difference = comparison.differenceFromFirst(offer, row);
-    switch (pelmora::comparisonRowKind(row)) {
-    case pelmora::FigureKind::Percent: // in percentage points
-        return signedText(percentText(difference, row), difference).chopped(2) +
-               QStringLiteral(" pts");
-    case pelmora::FigureKind::Money:
-        return signedText(groupedMoney(difference), difference);
-    case pelmora::FigureKind::Count:
-        return signedText(QLocale().toString(static_cast<qlonglong>(difference)), difference);
-    case pelmora::FigureKind::Date:
-        return signedText(QLocale().toString(static_cast<qlonglong>(difference)), difference) +
-               QStringLiteral(" days");
-    }
-    return {};
-}
-
 } // namespace
-
-QString groupedMoney(pelmora::Money cents) {
-    const QLocale locale;
-    const pelmora::Money whole = cents / 100;
-    const int rest = static_cast<int>(cents < 0 ? -(cents % 100) : cents % 100);
-    QString text = locale.toString(static_cast<qlonglong>(whole < 0 ? -whole : whole));
-    text += locale.decimalPoint() + QStringLiteral("%1").arg(rest, 2, 10, QLatin1Char('0'));
-    return cents < 0 ? locale.negativeSign() + text : text;
-}
 
 CompareWindow::CompareWindow(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("Compare Offers"));
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
 
-    auto* offersBox = new QWidget(central);
+    // The offers' fields, side by side; they scroll where the screen is too short for
+    // them and the whole table of figures.
+    auto* offersBox = new QWidget;
     offersRow_ = new QHBoxLayout(offersBox);
     offersRow_->setContentsMargins(0, 0, 0, 0);
     auto* buttons = new QVBoxLayout;
-    addButton = new QPushButton(QStringLiteral("Add Offer"), central);
-    removeButton = new QPushButton(QStringLiteral("Remove Offer"), central);
+    addButton = new QPushButton(QStringLiteral("Add Offer"), offersBox);
+    removeButton = new QPushButton(QStringLiteral("Remove Offer"), offersBox);
     buttons->addWidget(addButton);
     buttons->addWidget(removeButton);
     buttons->addStretch();
     offersRow_->addLayout(buttons);
-    column->addWidget(offersBox);
+    offersArea = new QScrollArea(central);
+    offersArea->setWidget(offersBox);
+    offersArea->setWidgetResizable(true);
+    offersArea->setFrameShape(QFrame::NoFrame);
+    offersArea->setFocusPolicy(Qt::NoFocus); // its fields are the Tab stops
+    offersArea->setAccessibleName(QStringLiteral("Offers"));
 
     status = new QLabel(central);
     status->setWordWrap(true);
-    QPalette red = status->palette();
-    red.setColor(QPalette::WindowText, QColor(190, 0, 0));
-    status->setPalette(red);
-    column->addWidget(status);
+    status->setAccessibleName(QStringLiteral("Problem"));
+    colourStatus();
 
-    auto* split = new QSplitter(Qt::Vertical, central);
-    auto* upper = new QWidget(split);
-    auto* upperColumn = new QVBoxLayout(upper);
-    upperColumn->setContentsMargins(0, 0, 0, 0);
-    table = new QTableWidget(upper);
+    pages = new QTabWidget(central);
+    pages->setDocumentMode(true);
+    pages->addTab(buildFigures(), QStringLiteral("&Figures"));
+    pages->addTab(buildCharts(), QStringLiteral("C&harts"));
+    pages->setAccessibleName(QStringLiteral("Figures and charts"));
+
+    split_ = new QSplitter(Qt::Vertical, central);
+    split_->addWidget(offersArea);
+    split_->addWidget(pages);
+    split_->setChildrenCollapsible(false);
+    column->addWidget(split_, 1);
+    column->addWidget(status);
+    setCentralWidget(central);
+    buildMenu();
+
+    connect(addButton, &QPushButton::clicked, this, &CompareWindow::addOffer);
+    connect(removeButton, &QPushButton::clicked, this, &CompareWindow::removeOffer);
+    connect(refinanceWith, &QComboBox::currentIndexChanged, this, &CompareWindow::showBreakEven);
+    connect(typedBalance, &QLineEdit::textChanged, this, &CompareWindow::showBreakEven);
+
+    styleCharts();
+    addOffer();
+    addOffer();
+    resize(1200, 820);
+}
+
+QWidget* CompareWindow::buildFigures() {
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    table = new QTableWidget(page);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table->setTabKeyNavigation(false); // arrow keys inside, Tab on to the next control
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    upperColumn->addWidget(table, 1);
+    // Every row is always shown whole (fitTable): the table never scrolls up and down.
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setAccessibleName(QStringLiteral("Comparison of offers"));
+    table->setAccessibleDescription(
+        QStringLiteral("A row per figure, a column per offer and then each offer's difference "
+                       "from the first; the lowest of each row is marked best"));
+    column->addWidget(table);
 
-    auto* refinance = new QGroupBox(QStringLiteral("Refinancing break-even"), upper);
-    auto* refinanceRow = new QHBoxLayout(refinance);
-    refinanceRow->addWidget(new QLabel(QStringLiteral("The first offer is the loan held; "
-                                                      "refinance it with"),
-                                       refinance));
+    auto* refinance = new QGroupBox(QStringLiteral("Refinancing break-even"), page);
+    auto* grid = new QGridLayout(refinance);
+    auto* withCaption = new QLabel(
+        QStringLiteral("The first offer is the loan held; &refinance it with"), refinance);
     refinanceWith = new QComboBox(refinance);
-    refinanceRow->addWidget(refinanceWith);
-    refinanceRow->addWidget(new QLabel(QStringLiteral("Balance today"), refinance));
+    withCaption->setBuddy(refinanceWith);
+    refinanceWith->setAccessibleName(QStringLiteral("Refinance with"));
+    auto* balanceCaption = new QLabel(QStringLiteral("Balance &today"), refinance);
     typedBalance = new QLineEdit(refinance);
     typedBalance->setPlaceholderText(QStringLiteral("from its schedule"));
-    refinanceRow->addWidget(typedBalance);
+    balanceCaption->setBuddy(typedBalance);
+    typedBalance->setAccessibleName(QStringLiteral("Balance today"));
+    typedBalance->setAccessibleDescription(
+        QStringLiteral("What the first offer owes today; empty: the balance its schedule gives"));
     breakEvenText = new QLabel(refinance);
+    breakEvenText->setWordWrap(true);
     breakEvenText->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    refinanceRow->addWidget(breakEvenText, 1);
-    upperColumn->addWidget(refinance);
+    breakEvenText->setAccessibleName(QStringLiteral("Break-even"));
+    grid->addWidget(withCaption, 0, 0);
+    grid->addWidget(refinanceWith, 0, 1);
+    grid->addWidget(balanceCaption, 0, 2);
+    grid->addWidget(typedBalance, 0, 3);
+    grid->setColumnStretch(4, 1);
+    grid->addWidget(breakEvenText, 1, 0, 1, 5);
+    column->addWidget(refinance);
+    column->addStretch();
+    return page;
+}
 
-    auto* charts = new QSplitter(Qt::Horizontal, split);
+QWidget* CompareWindow::buildCharts() {
+    auto* charts = new QSplitter(Qt::Horizontal);
     balanceChart = new QChartView(charts);
     costChart = new QChartView(charts);
+    balanceChart->setAccessibleName(QStringLiteral("Balance chart"));
+    costChart->setAccessibleName(QStringLiteral("Cumulative cost chart"));
     for (QChartView* view : {balanceChart, costChart}) {
         view->setRenderHint(QPainter::Antialiasing);
-        view->setMinimumSize(260, 220);
+        view->setMinimumSize(200, 160);
+        view->setFocusPolicy(Qt::NoFocus);
     }
-    split->addWidget(upper);
-    split->addWidget(charts);
-    column->addWidget(split, 1);
-    setCentralWidget(central);
+    charts->setChildrenCollapsible(false);
+    return charts;
+}
 
+void CompareWindow::buildMenu() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     ExportCsv = file->addAction(QStringLiteral("Export as &CSV..."));
     ExportPdf = file->addAction(QStringLiteral("Export as &PDF..."));
+    Print = file->addAction(QStringLiteral("&Print..."));
+    Print->setShortcut(QKeySequence::Print);
     file->addSeparator();
     QAction* close = file->addAction(QStringLiteral("C&lose"));
     close->setShortcut(QKeySequence::Close);
@@ -179,33 +170,32 @@ CompareWindow::CompareWindow(QWidget* parent) : QMainWindow(parent) {
     table->addAction(Copy);
     connect(ExportCsv, &QAction::triggered, this, &CompareWindow::exportCsv);
     connect(ExportPdf, &QAction::triggered, this, &CompareWindow::exportPdf);
+    connect(Print, &QAction::triggered, this, &CompareWindow::print);
     connect(Copy, &QAction::triggered, this, &CompareWindow::copy);
     connect(close, &QAction::triggered, this, &QWidget::close);
-    connect(addButton, &QPushButton::clicked, this, &CompareWindow::addOffer);
-    connect(removeButton, &QPushButton::clicked, this, &CompareWindow::removeOffer);
-    connect(refinanceWith, &QComboBox::currentIndexChanged, this, &CompareWindow::showBreakEven);
-    connect(typedBalance, &QLineEdit::textChanged, this, &CompareWindow::showBreakEven);
-
-    addOffer();
-    addOffer();
-    resize(1200, 860);
 }
 
 void CompareWindow::setOpenLoans(std::function<std::vector<OpenLoan>()> provider) {
     openLoans_ = std::move(provider);
 }
 
+void CompareWindow::setScheduleOpener(std::function<void(const OpenLoan&)> opener) {
+    openSchedule_ = std::move(opener);
+}
+
 void CompareWindow::addOffer() {
     if (columns.size() >= pelmora::kMostOffers)
         return;
     const int index = static_cast<int>(columns.size());
-    auto* offer = new OfferColumn(index + 1, this);
+    auto* offer = new OfferColumn(index + 1, offersArea->widget());
     offersRow_->insertWidget(index, offer);
     columns.push_back(offer);
     connect(offer, &OfferColumn::changed, this, &CompareWindow::recompute);
     connect(offer->openFile, &QPushButton::clicked, this, [this, index] { openInto(index); });
     connect(offer->fromSchedule, &QPushButton::clicked, this,
             [this, index] { fromSchedule(index); });
+    connect(offer->openSchedule, &QPushButton::clicked, this,
+            [this, index] { openInSchedule(index); });
     addButton->setEnabled(columns.size() < pelmora::kMostOffers);
     removeButton->setEnabled(columns.size() > 2);
     recompute();
@@ -256,85 +246,91 @@ void CompareWindow::recompute() {
     showBreakEven();
 }
 
-void CompareWindow::showComparison() {
-    const std::size_t count = columns.size();
-    table->clear();
-    table->setRowCount(static_cast<int>(kComparisonRows.size()));
-    table->setColumnCount(static_cast<int>(2 * count - 1));
-    QStringList titles;
-    for (OfferColumn* column : columns)
-        titles << column->name();
-    for (std::size_t i = 1; i < count; ++i)
-        titles << columns[i]->name() + QStringLiteral(" vs. ") + columns[0]->name();
-    table->setHorizontalHeaderLabels(titles);
-    QStringList rows;
-    for (ComparisonRow row : kComparisonRows)
-        rows << QString::fromLatin1(pelmora::comparisonRowTitle(row));
-    table->setVerticalHeaderLabels(rows);
-    for (std::size_t r = 0; r < kComparisonRows.size(); ++r) {
-        QTableWidgetItem* header = table->verticalHeaderItem(static_cast<int>(r));
-        switch (kComparisonRows[r]) {
-        case ComparisonRow::Fees:
-            header->setToolTip(QStringLiteral("Upfront, financed and periodic fees together"));
-            break;
-        case ComparisonRow::TotalCostOfCredit:
-            header->setToolTip(QStringLiteral(
-                "What the contract costs beyond the amount received: interest and fees, "
-                "extra payments left out"));
-            break;
-        case ComparisonRow::AprEu:
-            header->setToolTip(QStringLiteral(
-                "The yearly rate of everything paid, interest and fees (Directive 2008/48/EC, "
-                "Annex I), to two decimals; the lowest is the cheapest credit"));
-            break;
-        case ComparisonRow::AprUs:
-            header->setToolTip(QStringLiteral(
-                "The rate per payment period of the payments, times the periods in a year "
-                "(Regulation Z, Appendix J), to three decimals"));
-            break;
-        default:
-            break;
-        }
+// Sized and placed before the window first maps, as a window manager places a window by
+// the size it is mapped with.
+void CompareWindow::setVisible(bool visible) {
+    if (visible && !placed_) {
+        placed_ = true;
+        ensurePolished();
+        placeOnScreen();
     }
-    for (QAction* command : {ExportCsv, ExportPdf, Copy})
-        command->setEnabled(comparison_.has_value());
-    refinanceWith->blockSignals(true);
-    const int chosen = std::max(0, refinanceWith->currentIndex());
-    refinanceWith->clear();
-    for (std::size_t i = 1; i < count; ++i)
-        refinanceWith->addItem(columns[i]->name());
-    refinanceWith->setCurrentIndex(std::min(chosen, refinanceWith->count() - 1));
-    refinanceWith->blockSignals(false);
-    showCharts();
-    if (!comparison_)
+    QMainWindow::setVisible(visible);
+    if (visible && !divided_) {
+        divided_ = true;
+        divideHeight();
+    }
+}
+
+// The offers' fields as tall as they ask, where the figures leave room for them; the
+// figures and charts take the rest.
+void CompareWindow::divideHeight() {
+    if (QLayout* whole = layout())
+        whole->activate();
+    const QWidget* fields = offersArea->widget();
+    int wanted = fields->sizeHint().height() + 2 * offersArea->frameWidth();
+    if (fields->sizeHint().width() > offersArea->viewport()->width())
+        wanted += offersArea->horizontalScrollBar()->sizeHint().height();
+    const int total = split_->height() - split_->handleWidth();
+    const int offers = std::max(0, std::min(wanted, total - pages->minimumSizeHint().height()));
+    split_->setSizes({offers, total - offers});
+}
+
+// No larger than the screen's available area, frame and title bar included, and wholly
+// inside it.
+void CompareWindow::placeOnScreen() {
+    const QScreen* shown = screen();
+    if (!shown)
         return;
-    QFont bold = table->font();
-    bold.setBold(true);
-    for (std::size_t r = 0; r < kComparisonRows.size(); ++r) {
-        for (std::size_t i = 0; i < count; ++i) {
-            const bool best = comparison_->best[r][i];
-            auto* cell =
-                new QTableWidgetItem(figureText(comparison_->offers[i], kComparisonRows[r]) +
-                                     (best ? QStringLiteral(" \u2605") : QString()));
-            cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            if (best) {
-                cell->setFont(bold);
-                cell->setBackground(QColor(214, 240, 214));
-                cell->setToolTip(QStringLiteral("The best (lowest) of the row"));
-            }
-            table->setItem(static_cast<int>(r), static_cast<int>(i), cell);
-        }
-        for (std::size_t i = 1; i < count; ++i) {
-            auto* cell = new QTableWidgetItem(differenceText(*comparison_, i, kComparisonRows[r]));
-            cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            table->setItem(static_cast<int>(r), static_cast<int>(count + i - 1), cell);
-        }
+    const QRect room = shown->availableGeometry();
+    QSize frame = frameGeometry().size() - geometry().size();
+    if (frame.isEmpty())
+        frame = QSize(2 * 6, 36); // before the window manager has framed it
+    const QSize most = (room.size() - frame).expandedTo(minimumSizeHint());
+    resize(size().boundedTo(most));
+    QRect outer(frameGeometry().topLeft(), size() + frame);
+    if (!room.contains(outer)) {
+        outer.moveCenter(room.center());
+        outer.moveTop(std::max(room.top(), outer.top()));
+        outer.moveLeft(std::max(room.left(), outer.left()));
+        move(outer.topLeft());
     }
+}
+
+// An error in a red that stays readable on the window's own ground, light or dark.
+void CompareWindow::colourStatus() {
+    QPalette red = palette();
+    red.setColor(QPalette::WindowText, errorText(palette()));
+    status->setPalette(red);
+}
+
+void CompareWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (!table)
+        return; // still being built
+    if (event->type() == QEvent::PaletteChange) {
+        colourStatus();
+        styleCharts();
+        showComparison(); // the best marks' ground
+    } else if (event->type() == QEvent::FontChange) {
+        fitTable();
+    }
+}
+
+void CompareWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    fitTable();
+}
+
+void CompareWindow::openInSchedule(int offer) {
+    const OfferColumn* column = columns.at(static_cast<std::size_t>(offer));
+    if (openSchedule_)
+        openSchedule_({column->name(), column->inputs()});
 }
 
 void CompareWindow::showBreakEven() {
     breakEven_.reset();
     breakEvenText->clear();
+    breakEvenText->setToolTip(QString());
     const int chosen = refinanceWith->currentIndex() + 1;
     if (!comparison_ || chosen < 1 || chosen >= static_cast<int>(offers_.size()))
         return;
@@ -350,22 +346,17 @@ void CompareWindow::showBreakEven() {
         breakEven_ =
             pelmora::computeBreakEven({offers_[0].inputs, offers_[chosen].inputs, balance});
         const pelmora::BreakEven& b = *breakEven_;
-        breakEvenText->setText(
-            QStringLiteral("Saving per payment %1 \u2022 break-even %2 \u2022 lifetime saving %3")
-                .arg(groupedMoney(b.savingPerPayment),
-                     b.breakEvenPayment
-                         ? QStringLiteral("after payment %1").arg(*b.breakEvenPayment)
-                         : QStringLiteral("never"),
-                     groupedMoney(b.lifetimeSaving)));
+        breakEvenText->setText(breakEvenSummary(b));
         breakEvenText->setToolTip(
             QStringLiteral("The new loan borrows the %1 the first offer owes on %2 (its own loan "
                            "amount is not used). Break-even: the first payment after which its "
                            "interest so far plus its fees is below the first offer's interest "
                            "over as many payments.")
-                .arg(groupedMoney(b.oldBalance), shownDate(b.date)));
+                .arg(groupedMoney(b.oldBalance), isoDate(b.date)));
     } catch (const pelmora::CalcError& error) {
         breakEvenText->setText(QString::fromStdString(error.what()));
     }
+    breakEvenText->setAccessibleDescription(breakEvenText->text());
 }
 
 void CompareWindow::openInto(int offer) {
@@ -386,6 +377,7 @@ bool CompareWindow::openFileInto(int offer, const QString& path) {
     }
     const QString name = read.file.name.empty() ? QFileInfo(path).completeBaseName()
                                                 : QString::fromStdString(read.file.name);
+    columns.at(static_cast<std::size_t>(offer))->setSource(QFileInfo(path).fileName());
     columns.at(static_cast<std::size_t>(offer))->setInputs(name, read.file.inputs);
     if (!read.notices.empty()) {
         QStringList lines;
@@ -414,7 +406,8 @@ void CompareWindow::fromSchedule(int offer) {
                 return;
             pick = static_cast<std::size_t>(titles.indexOf(title));
         }
-        columns.at(static_cast<std::size_t>(offer))
-            ->setInputs(loans[pick].title, loans[pick].inputs);
+        OfferColumn* column = columns.at(static_cast<std::size_t>(offer));
+        column->setSource(loans[pick].title);
+        column->setInputs(loans[pick].title, loans[pick].inputs);
     });
 }

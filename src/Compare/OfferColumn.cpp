@@ -7,7 +7,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,6 +33,31 @@ QString shownText(const pelmora::LoanInputs& inputs, const char* key) {
         .replace(QLatin1Char('.'), QLatin1Char(decimalSeparator()));
 }
 
+// The inputs the column has no field for, with a person's caption each, and the text
+// each has by default (a file may hold a default, which is no further term).
+struct FurtherTerm {
+    const char* key;
+    const char* caption;
+    const char* byDefault;
+};
+constexpr FurtherTerm kFurtherTerms[] = {
+    {"pmt", "Payment", ""},
+    {"timing", "Payments at", "end"},
+    {"extra", "Extra with every payment", ""},
+    {"lumps", "One-off extra", ""},
+    {"rate_changes", "Rate change", ""},
+    {"after_rate_change", "After a rate change", "payment"},
+    {"compounding", "Compounding", ""},
+    {"interest_only", "Interest-only payments", ""},
+    {"extra_effect", "What extras do", "term"},
+    {"repayment", "Repayment", "level"},
+    {"day_count", "Day count", "periodic"},
+    {"first_payment", "First payment date", ""},
+    {"rounding", "Rounding", "half-away"},
+    {"financed_fee", "Financed fee", ""},
+    {"periodic_fee", "Periodic fee", ""},
+};
+
 } // namespace
 
 OfferColumn::OfferColumn(int number, QWidget* parent)
@@ -51,18 +76,31 @@ OfferColumn::OfferColumn(int number, QWidget* parent)
     loanDate->setCalendarPopup(true);
     fees = new QLineEdit(this);
     fees->setPlaceholderText(QStringLiteral("none"));
-    form->addRow(QStringLiteral("Name"), offerName);
-    form->addRow(QStringLiteral("Loan"), loan);
-    form->addRow(QStringLiteral("Annual rate %"), rate);
-    form->addRow(QStringLiteral("Payments"), payments);
-    form->addRow(QStringLiteral("Frequency"), frequency);
-    form->addRow(QStringLiteral("Loan date"), loanDate);
-    form->addRow(QStringLiteral("Upfront fees"), fees);
-    auto* buttons = new QHBoxLayout;
+    const std::pair<const char*, QWidget*> rows[] = {
+        {"Name", offerName},    {"Loan", loan},           {"Annual rate %", rate},
+        {"Payments", payments}, {"Frequency", frequency}, {"Loan date", loanDate},
+        {"Upfront fees", fees}};
+    for (const auto& [caption, field] : rows) {
+        form->addRow(QString::fromLatin1(caption), field);
+        // Named by its caption: a combo box would otherwise be read by its value, and
+        // the offer's box says which offer it belongs to.
+        field->setAccessibleName(QString::fromLatin1(caption));
+        field->setAccessibleDescription(title());
+    }
+    moreTermsNote = new QLabel(this);
+    moreTermsNote->setWordWrap(true);
+    moreTermsNote->hide();
+    form->addRow(moreTermsNote);
+    auto* buttons = new QGridLayout;
     openFile = new QPushButton(QStringLiteral("Open File..."), this);
     fromSchedule = new QPushButton(QStringLiteral("From Schedule"), this);
-    buttons->addWidget(openFile);
-    buttons->addWidget(fromSchedule);
+    openSchedule = new QPushButton(QStringLiteral("Open in Schedule"), this);
+    openSchedule->setToolTip(QStringLiteral("This offer, with every term, in a schedule window"));
+    buttons->addWidget(openFile, 0, 0);
+    buttons->addWidget(fromSchedule, 0, 1);
+    buttons->addWidget(openSchedule, 1, 0, 1, 2);
+    for (QPushButton* button : {openFile, fromSchedule, openSchedule})
+        button->setAccessibleDescription(title());
     form->addRow(buttons);
     for (QLineEdit* field : {offerName, loan, rate, payments, fees})
         connect(field, &QLineEdit::textChanged, this, &OfferColumn::changed);
@@ -137,6 +175,60 @@ void OfferColumn::setInputs(const QString& name, const pelmora::LoanInputs& in) 
                           ? QString::fromStdString(pelmora::formatMoney(pelmora::upfrontFees(in)))
                                 .replace(QLatin1Char('.'), QLatin1Char(decimalSeparator()))
                           : QString());
+        showMoreTerms();
     }
     emit changed();
+}
+
+QStringList OfferColumn::moreTerms() const {
+    QStringList terms;
+    for (const FurtherTerm& term : kFurtherTerms) {
+        const auto found = kept_.find(term.key);
+        if (found == kept_.end())
+            continue;
+        const QString caption = QString::fromLatin1(term.caption);
+        if (const auto* text = std::get_if<std::string>(&found->second)) {
+            if (!text->empty() && *text != term.byDefault)
+                terms << caption + QStringLiteral(": ") + QString::fromStdString(*text);
+        } else {
+            for (const std::string& item : std::get<std::vector<std::string>>(found->second))
+                if (!item.empty())
+                    terms << caption + QStringLiteral(": ") + QString::fromStdString(item);
+        }
+    }
+    return terms;
+}
+
+void OfferColumn::showMoreTerms() {
+    const QStringList terms = moreTerms();
+    if (terms.isEmpty()) {
+        moreTermsNote->hide();
+        moreTermsNote->clear();
+        return;
+    }
+    QString note = terms.size() == 1 ? QStringLiteral("and 1 more term")
+                                     : QStringLiteral("and %1 more terms").arg(terms.size());
+    if (!source_.isEmpty())
+        note += QStringLiteral(" from ") + source_;
+    moreTermsNote->setText(note);
+    moreTermsNote->setToolTip(terms.join(QLatin1Char('\n')));
+    moreTermsNote->setAccessibleDescription(terms.join(QStringLiteral("; ")));
+    moreTermsNote->show();
+}
+
+QList<QPair<QString, QString>> OfferColumn::shownInputs() const {
+    QList<QPair<QString, QString>> lines{
+        {QStringLiteral("Loan"), loan->text()},
+        {QStringLiteral("Annual rate"),
+         rate->text().isEmpty() ? QString() : rate->text() + QStringLiteral(" %")},
+        {QStringLiteral("Payments"), payments->text()},
+        {QStringLiteral("Frequency"), frequency->currentText()},
+        {QStringLiteral("Loan date"), loanDate->date().toString(Qt::ISODate)},
+        {QStringLiteral("Upfront fees"),
+         fees->text().isEmpty() ? QStringLiteral("none") : fees->text()},
+    };
+    const QStringList terms = moreTerms();
+    lines.append({QStringLiteral("More terms"),
+                  terms.isEmpty() ? QStringLiteral("none") : terms.join(QStringLiteral("; "))});
+    return lines;
 }

@@ -159,6 +159,13 @@ void ScheduleFile::markSaved(const QString& path) {
     updateTitle();
 }
 
+void ScheduleFile::openUnsaved(const LoanFile& file) {
+    load(file);
+    path_.clear();
+    edited_ = true; // nowhere saved yet: closing asks
+    updateTitle();
+}
+
 bool ScheduleFile::newLoan() {
     if (!settleChanges())
         return false;

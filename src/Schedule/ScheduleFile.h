@@ -34,6 +34,8 @@ public:
     bool save();
     bool saveAs();
     void editNameAndNote();
+    // Shows a loan handed over by another window as a new, unsaved document.
+    void openUnsaved(const LoanFile& file);
 
     QString path() const { return path_; }
     bool isModified() const;

@@ -49,6 +49,16 @@ void TForm1::CompareOffers1Click() {
                                      schedule->file->document().inputs});
             return loans;
         });
+        // "Open in Schedule": the offer, every term of it, in a schedule window of its own.
+        compare_->setScheduleOpener([](const OpenLoan& loan) {
+            auto* window = new ScheduleWindow;
+            window->setAttribute(Qt::WA_DeleteOnClose);
+            window->setAttribute(Qt::WA_QuitOnClose, false);
+            window->file->openUnsaved({loan.title.toStdString(), {}, loan.inputs});
+            window->show();
+            window->raise();
+            window->activateWindow();
+        });
     }
     compare_->show();
     compare_->raise();

@@ -1,16 +1,21 @@
 // The comparison window: offers typed and opened from loan files, their figures from
 // their own schedules, the best marked, the break-even and the exports.
+#include "Compare/CompareTexts.h"
 #include "Compare/CompareWindow.h"
 #include "Compare/OfferColumn.h"
 #include "Shared/FileDialogs.h"
+#include "Unit3/PdfWords.h"
 #include "core/CreditCost.h"
+#include "support/Contrast.h"
 #include "support/DialogRecorder.h"
 #include "support/FaultyChild.h"
 
 #include <QApplication>
+#include <QChartView>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,6 +47,49 @@ void typeOffer(OfferColumn* column, const QString& name, const QString& loan, co
     QTest::keyClicks(column->payments, payments);
     QTest::keyClicks(column->fees, fees);
     column->loanDate->setDate(QDate(2027, 1, 31));
+}
+
+QString offerFile(const char* name) {
+    return QStringLiteral(PELMORA_OFFERS_DIR "/") + QLatin1String(name);
+}
+
+// A rendering's colours as a reader meets them: the ground is the commonest colour of
+// the area, the text the one that stands out from it most (anti-aliased edges lie in
+// between). Returns their contrast ratio, 1 for an area of one colour.
+struct Rendered {
+    QColor ground, text;
+    double contrast = 1;
+};
+Rendered measure(const QImage& image, const QRect& area) {
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    Rendered rendered;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            rendered.ground = QColor(it.key());
+        }
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        const double ratio = contrastRatio(QColor(it.key()), rendered.ground);
+        if (ratio > rendered.contrast) {
+            rendered.contrast = ratio;
+            rendered.text = QColor(it.key());
+        }
+    }
+    return rendered;
+}
+Rendered measure(QWidget* widget, QRect area = {}) {
+    const QImage image = widget->grab().toImage();
+    const double scale = image.devicePixelRatio();
+    if (area.isNull())
+        area = widget->rect();
+    return measure(image, QRect((area.topLeft() * scale), area.size() * scale) & image.rect());
+}
+QString described(const Rendered& r) {
+    return QStringLiteral("%1 on %2: %3").arg(r.text.name(), r.ground.name()).arg(r.contrast);
 }
 
 } // namespace
@@ -113,6 +161,11 @@ private slots:
         QCOMPARE(window.table->item(0, 1)->text(), QStringLiteral("1,649.17"));
         QCOMPARE(window.table->item(0, 3)->text(), QStringLiteral("+69.00"));
         QCOMPARE(window.table->item(5, 4)->text(), QStringLiteral("+4,000.00"));
+        // Dates as everywhere else: ISO 8601, in the table and the CSV alike.
+        const QString payoff = QString::fromStdString(
+            pelmora::formatIsoDate(window.comparison()->offers[0].payoffDate));
+        QCOMPARE(payoff, QStringLiteral("2057-01-31"));
+        QCOMPARE(window.table->item(2, 0)->text().remove(QStringLiteral(" \u2605")), payoff);
         QVERIFY(window.table->item(5, 0)->font().bold());
         QVERIFY(!window.table->item(5, 1)->font().bold());
 
@@ -124,6 +177,8 @@ private slots:
         window.ExportCsv->trigger();
         QCOMPARE(faulty::fileBytes(files.savePath),
                  QByteArray::fromStdString(pelmora::comparisonCsv(*window.comparison(), offers)));
+        QVERIFY(faulty::fileBytes(files.savePath)
+                    .contains("Payoff date (difference in days),2057-01-31,"));
         files.savePath = folder.filePath(QStringLiteral("compare.pdf"));
         window.ExportPdf->trigger();
         QCOMPARE(boxes.errors, QStringList());
@@ -295,6 +350,132 @@ private slots:
         QCOMPARE(window.breakEvenText->text(),
                  QStringLiteral("Saving per payment 101.61 \u2022 break-even never \u2022 lifetime "
                                 "saving -26,712.83"));
+    }
+
+    // The report on paper: page 1 each offer's name and inputs, every figure with the
+    // best marked, the differences and the refinancing; page 2 the charts. All of it text
+    // of 10 pt or more, none of the window's controls, on the locale's paper.
+    void reportOnPaper() {
+        DialogRecorder boxes;
+        Answers files;
+        CompareWindow window;
+        window.addOffer();
+        const char* names[] = {"bank-a.pelmora", "bank-b.pelmora", "bank-c.pelmora"};
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(window.openFileInto(i, offerFile(names[i])));
+        window.refinanceWith->setCurrentIndex(1); // Bank C refinances Bank A
+        QVERIFY2(window.breakEven().has_value(), qPrintable(window.breakEvenText->text()));
+        window.show();
+        window.resize(700, 500); // what the window shows does not shape the paper
+        files.savePath = folder.filePath(QStringLiteral("report.pdf"));
+        window.ExportPdf->trigger();
+        QCOMPARE(boxes.errors, QStringList());
+
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {files.savePath});
+        QVERIFY(info.waitForFinished(60000));
+        const QString about = QString::fromUtf8(info.readAllStandardOutput());
+        QVERIFY2(about.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\n"))),
+                 qPrintable(about));
+        QVERIFY2(about.contains(QStringLiteral("612 x 792 pts (letter)")), qPrintable(about));
+
+        QString error;
+        const std::vector<PdfWord> words = readPdfWords(files.savePath, &error);
+        QVERIFY2(!words.empty(), qPrintable(error));
+        QStringList pages(2);
+        QStringList small;
+        for (const PdfWord& word : words) {
+            pages[word.page - 1] += word.text + QLatin1Char(' ');
+            // A word's box is its font's ascent and descent: 1.117 of the size in
+            // Liberation Sans, so 11.1 points for 10-point text.
+            if (word.yMax - word.yMin < 11.0)
+                small << QStringLiteral("%1 (page %2, %3 pt)")
+                             .arg(word.text)
+                             .arg(word.page)
+                             .arg(word.yMax - word.yMin);
+        }
+        QVERIFY2(small.isEmpty(), qPrintable(small.join(QStringLiteral(", "))));
+        const QString first = pages[0];
+        QStringList expected{"Compare Offers",
+                             "Bank A",
+                             "Bank B",
+                             "Bank C",
+                             "Loan date",
+                             "2027-01-31",
+                             "Upfront fees",
+                             "4000.00",
+                             "Day count: actual/365",
+                             "Rate change: 61=7.25",
+                             "Bank B vs. Bank A",
+                             "Bank C vs. Bank A",
+                             "2057-01-31",
+                             "Refinancing Bank A with Bank C",
+                             "Saving per payment",
+                             "Page 1 of 2"};
+        for (pelmora::ComparisonRow row : pelmora::kComparisonRows)
+            expected << QString::fromLatin1(pelmora::comparisonRowTitle(row));
+        for (int row = 0; row < window.table->rowCount(); ++row) // best marks, differences
+            for (int column = 0; column < window.table->columnCount(); ++column)
+                expected << window.table->item(row, column)->text();
+        for (const QString& text : expected)
+            QVERIFY2(first.contains(text), qPrintable(text + " not in " + first));
+        for (const char* control : {"Open File", "From Schedule", "Add Offer", "Remove Offer",
+                                    "Balance today", "from its schedule", "Open in Schedule"})
+            QVERIFY2(!(first + pages[1]).contains(QLatin1String(control)), control);
+        for (const char* text :
+             {"Balance", "Cumulative cost", "Bank A", "Bank B", "Bank C", "Page 2 of 2"})
+            QVERIFY2(pages[1].contains(QLatin1String(text)),
+                     qPrintable(text + (" not in " + pages[1])));
+
+        // A4 where the locale measures in metres.
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        window.ExportPdf->trigger();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        info.start(QStringLiteral("pdfinfo"), {files.savePath});
+        QVERIFY(info.waitForFinished(60000));
+        QVERIFY(QString::fromUtf8(info.readAllStandardOutput()).contains(QStringLiteral("(A4)")));
+    }
+
+    // Under a dark desktop palette every text keeps 4.5:1 against what it is drawn on:
+    // the figures, the best marks, an error and the charts, which turn dark too.
+    void darkPaletteKeepsTextReadable() {
+        const QPalette before = QApplication::palette();
+        QApplication::setPalette(darkPalette());
+        DialogRecorder boxes;
+        CompareWindow window;
+        QVERIFY(window.openFileInto(0, offerFile("bank-a.pelmora")));
+        QVERIFY(window.openFileInto(1, offerFile("bank-b.pelmora")));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.comparison().has_value());
+        for (int row = 0; row < window.table->rowCount(); ++row)
+            for (int column = 0; column < window.table->columnCount(); ++column) {
+                const QRect cell =
+                    window.table->visualRect(window.table->model()->index(row, column));
+                const Rendered r = measure(window.table->viewport(), cell.adjusted(1, 1, -1, -1));
+                if (window.table->item(row, column)->text().isEmpty())
+                    continue;
+                QVERIFY2(r.contrast >= kReadableContrast,
+                         qPrintable(window.table->item(row, column)->text() + ": " + described(r)));
+            }
+        const Rendered header = measure(static_cast<QWidget*>(window.table->horizontalHeader()));
+        QVERIFY2(header.contrast >= kReadableContrast, qPrintable(described(header)));
+
+        window.pages->setCurrentIndex(1);
+        for (QChartView* chart : {window.balanceChart, window.costChart}) {
+            QTRY_VERIFY(chart->isVisible());
+            const Rendered r = measure(chart);
+            QVERIFY2(r.ground.lightness() < 128, qPrintable(described(r)));
+            QVERIFY2(r.contrast >= kReadableContrast, qPrintable(described(r)));
+        }
+        window.pages->setCurrentIndex(0);
+
+        QTest::keyClicks(window.columns[1]->rate, QStringLiteral("x"));
+        QTRY_VERIFY(window.status->isVisible());
+        const Rendered error = measure(window.status);
+        QVERIFY2(error.contrast >= kReadableContrast, qPrintable(described(error)));
+        QVERIFY2(error.text.red() > error.text.green(), qPrintable(described(error)));
+        QApplication::setPalette(before);
     }
 };
 
