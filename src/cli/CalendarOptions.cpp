@@ -50,14 +50,16 @@ std::optional<std::string> parseCalendarKey(const std::string& key, const nlohma
     if (key == "day_count") {
         const auto convention = parseDayCount(text);
         if (!convention)
-            return std::string("day_count must be ") + kDayCountChoices + ", not " + quotedForMessage(text);
+            return std::string("day_count must be ") + kDayCountChoices + ", not " +
+                   quotedForMessage(text);
         texts.dayCount = convention;
     } else if (key == "first_payment") {
         texts.firstPayment = text;
     } else if (key == "rounding") {
         const auto rule = parseRoundingRule(text);
         if (!rule)
-            return std::string("rounding must be ") + kRoundingChoices + ", not " + quotedForMessage(text);
+            return std::string("rounding must be ") + kRoundingChoices + ", not " +
+                   quotedForMessage(text);
         texts.rounding = rule;
     }
     return std::nullopt;

@@ -15,9 +15,9 @@
 #include <cmath>
 #include <istream>
 #include <new>
-#include <streambuf>
 #include <optional>
 #include <ostream>
+#include <streambuf>
 #include <string>
 #include <variant>
 #include <vector>

@@ -1,6 +1,5 @@
 #include "JsonQuote.h"
 
-
 #include <nlohmann/json.hpp>
 
 namespace pelmora::cli {

@@ -75,7 +75,8 @@ ComputeMode parseMode(const json& value) {
         return ComputeMode::Period;
     if (text == "rates")
         return ComputeMode::Rates;
-    throw BadRequest("unknown mode " + quotedForMessage(text) + " (payment, loan, period or rates)");
+    throw BadRequest("unknown mode " + quotedForMessage(text) +
+                     " (payment, loan, period or rates)");
 }
 
 std::vector<std::pair<std::string, std::string>> parseFields(const json& value) {
@@ -169,7 +170,8 @@ std::vector<FigureSetting> parseFigures(const json& value) {
                     ? number.get<std::uint64_t>() <= std::uint64_t{high}
                     : number.get<std::int64_t>() >= low && number.get<std::int64_t>() <= high;
             if (!fits)
-                throw BadRequest(where + " " + valueForMessage(number) + " is not a 32-bit integer");
+                throw BadRequest(where + " " + valueForMessage(number) +
+                                 " is not a 32-bit integer");
             setting.counter = number.get<std::int32_t>();
         } else {
             expect(number.is_number(), where, number, "a number");

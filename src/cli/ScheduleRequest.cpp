@@ -13,8 +13,8 @@ namespace pelmora::cli {
 bool isScheduleKey(std::string_view key) {
     return key == "loan_date" || key == "timing" || key == "extra" || key == "lumps" ||
            key == "rate_changes" || key == "after_rate_change" || key == "compounding" ||
-           key == "interest_only" || key == "extra_effect" || key == "repayment" ||
-           key == "fees" || key == "financed_fee" || key == "periodic_fee" || isCalendarKey(key);
+           key == "interest_only" || key == "extra_effect" || key == "repayment" || key == "fees" ||
+           key == "financed_fee" || key == "periodic_fee" || isCalendarKey(key);
 }
 
 namespace {

@@ -313,8 +313,8 @@ ordered_json parseJson(std::string_view bytes, const char* what) {
     // so a file that says two things of one input would be read as saying one.
     if (const auto problem = jsonShapeProblem(bytes)) {
         if (problem->kind == JsonShapeProblem::Kind::duplicateKey)
-            throw LoanFileError(std::string(what) + " (the key " +
-                                quotedForMessage(problem->key) + " is given twice)");
+            throw LoanFileError(std::string(what) + " (the key " + quotedForMessage(problem->key) +
+                                " is given twice)");
         throw LoanFileError(std::string(what) + " (nested deeper than " +
                             std::to_string(kMaxJsonDepth) + " levels)");
     }

@@ -109,10 +109,10 @@ struct Outcome {
 };
 
 Outcome runWith(const std::vector<std::string>& args, const std::string& inputPath = "/dev/null",
-        rlim_t addressSpace = 0) {
+                rlim_t addressSpace = 0) {
     const Child child = start(args, inputPath, addressSpace);
     Outcome result{wait(child, std::chrono::seconds(60)), readAll(child.outPath),
-               readAll(child.errPath)};
+                   readAll(child.errPath)};
     std::remove(child.outPath.c_str());
     std::remove(child.errPath.c_str());
     return result;
@@ -140,19 +140,26 @@ TEST(BoundedReadCli, WhatIsNotARegularFileIsRefusedWithoutBeingRead) {
     const std::string fifoReason = "it is a FIFO, not a regular file";
     const std::string zeroReason = "it is a character device, not a regular file";
     const std::vector<Case> cases = {
-        {"flows from a FIFO", {"--apr-flows", fifo},
+        {"flows from a FIFO",
+         {"--apr-flows", fifo},
          "pelmora-calc: cannot read the cash flows file '" + fifo + "': " + fifoReason},
-        {"flows from /dev/zero", {"--apr-flows", zero},
+        {"flows from /dev/zero",
+         {"--apr-flows", zero},
          "pelmora-calc: cannot read the cash flows file '" + zero + "': " + zeroReason},
-        {"flows from a folder", {"--apr-flows", folder},
+        {"flows from a folder",
+         {"--apr-flows", folder},
          "pelmora-calc: cannot read the cash flows file '" + folder + "': Is a directory"},
-        {"a loan from a FIFO", {"--schedule", "--file", fifo},
+        {"a loan from a FIFO",
+         {"--schedule", "--file", fifo},
          "pelmora-calc: " + fifo + ": The file " + fifo + " cannot be read (" + fifoReason + ")"},
-        {"a loan from /dev/zero", {"--schedule", "--file", zero},
+        {"a loan from /dev/zero",
+         {"--schedule", "--file", zero},
          "pelmora-calc: " + zero + ": The file " + zero + " cannot be read (" + zeroReason + ")"},
-        {"an offer from a FIFO", {"--compare", loan, fifo},
+        {"an offer from a FIFO",
+         {"--compare", loan, fifo},
          "pelmora-calc: " + fifo + ": The file " + fifo + " cannot be read (" + fifoReason + ")"},
-        {"refinanced by /dev/zero", {"--break-even", loan, zero},
+        {"refinanced by /dev/zero",
+         {"--break-even", loan, zero},
          "pelmora-calc: " + zero + ": The file " + zero + " cannot be read (" + zeroReason + ")"},
     };
     for (const Case& c : cases) {
@@ -169,8 +176,8 @@ TEST(BoundedReadCli, WhatIsNotARegularFileIsRefusedWithoutBeingRead) {
 TEST(BoundedReadCli, FilesJustOverTheirLimitAreRefused) {
     constexpr off_t kMiB = 1024 * 1024;
     // The flows' first line is good, so that only the size can refuse the file.
-    const std::string flowsAt = sizedFile("at.csv", "1994-01-01,1000\n1995-01-01,-1100\n",
-                                          64 * kMiB);
+    const std::string flowsAt =
+        sizedFile("at.csv", "1994-01-01,1000\n1995-01-01,-1100\n", 64 * kMiB);
     const std::string flowsOver = sizedFile("over.csv", "1994-01-01,1000\n", 64 * kMiB + 1);
     const std::string loanOver = sizedFile("over.pelmora", kLoan, kMiB + 1);
 
@@ -243,8 +250,7 @@ std::string linesAround(const std::string& name, const std::string& open, std::s
 }
 
 TEST(BoundedReadCli, AJsonLineOverTheLimitIsABadRequestAndTheSessionGoesOn) {
-    const std::string over =
-        linesAround("over.jsonl", "\"", 64 * 1024 * 1024, 'x', "\"");
+    const std::string over = linesAround("over.jsonl", "\"", 64 * 1024 * 1024, 'x', "\"");
     const Outcome result = runWith({"--json"}, over);
     EXPECT_EQ(result.exitCode, 0) << result.err;
     const std::vector<std::string> answers = lines(result.out);
@@ -273,7 +279,8 @@ TEST(BoundedReadCli, UnderAMemoryLimit) {
     const std::string tree = tempPath("tree.jsonl");
     {
         std::ofstream out(tree, std::ios::binary | std::ios::trunc);
-        out << R"({"fields":{"per":"360"}})" << "\n[0";
+        out << R"({"fields":{"per":"360"}})"
+            << "\n[0";
         const std::string chunk = [] {
             std::string pairs;
             for (int i = 0; i < 512 * 1024; ++i)
@@ -282,7 +289,8 @@ TEST(BoundedReadCli, UnderAMemoryLimit) {
         }();
         for (int i = 0; i < 48; ++i)
             out << chunk;
-        out << "]\n" << R"({"fields":{"per":"12"}})" << '\n';
+        out << "]\n"
+            << R"({"fields":{"per":"12"}})" << '\n';
     }
     const Outcome outOfMemory = runWith({"--json"}, tree, 300 * kMB);
     std::remove(tree.c_str());
