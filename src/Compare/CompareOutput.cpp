@@ -169,9 +169,9 @@ void CompareWindow::exportCsv() {
 CompareReport CompareWindow::reportContent() const {
     CompareReport report;
     report.title = QStringLiteral("Compare Offers");
-    for (const OfferColumn* column : columns)
+    for (const OfferColumn* column : shown_)
         report.offers.push_back({column->name(), column->shownInputs()});
-    const std::size_t count = columns.size();
+    const std::size_t count = shown_.size();
     for (std::size_t r = 0; r < pelmora::kComparisonRows.size(); ++r) {
         const pelmora::ComparisonRow row = pelmora::kComparisonRows[r];
         report.rowTitles << QString::fromLatin1(pelmora::comparisonRowTitle(row));
@@ -186,7 +186,7 @@ CompareReport CompareWindow::reportContent() const {
     }
     if (breakEven_) {
         report.refinancing = QStringLiteral("Refinancing %1 with %2")
-                                 .arg(columns.front()->name(), refinanceWith->currentText());
+                                 .arg(shown_.front()->name(), refinanceWith->currentText());
         report.breakEven = breakEvenSummary(*breakEven_);
         report.breakEvenNote = breakEvenText->toolTip();
     }

@@ -35,18 +35,18 @@ QTableWidgetItem* figureCell(const QString& text) {
 } // namespace
 
 void CompareWindow::showComparison() {
-    const std::size_t count = columns.size();
+    const std::size_t count = shown_.size();
     table->clear();
     table->setRowCount(static_cast<int>(kComparisonRows.size()));
     table->setColumnCount(static_cast<int>(2 * count - 1));
     // A difference's heading on two lines, so four offers' columns fit a small screen.
     QStringList titles, spokenTitles;
-    for (OfferColumn* column : columns)
+    for (OfferColumn* column : shown_)
         titles << column->name();
     spokenTitles = titles;
     for (std::size_t i = 1; i < count; ++i) {
-        titles << columns[i]->name() + QStringLiteral("\nvs. ") + columns[0]->name();
-        spokenTitles << columns[i]->name() + QStringLiteral(" vs. ") + columns[0]->name();
+        titles << shown_[i]->name() + QStringLiteral("\nvs. ") + shown_[0]->name();
+        spokenTitles << shown_[i]->name() + QStringLiteral(" vs. ") + shown_[0]->name();
     }
     table->setHorizontalHeaderLabels(titles);
     QStringList rows;
@@ -67,7 +67,7 @@ void CompareWindow::showComparison() {
     const int chosen = std::max(0, refinanceWith->currentIndex());
     refinanceWith->clear();
     for (std::size_t i = 1; i < count; ++i)
-        refinanceWith->addItem(columns[i]->name());
+        refinanceWith->addItem(shown_[i]->name());
     refinanceWith->setCurrentIndex(std::min(chosen, refinanceWith->count() - 1));
     refinanceWith->blockSignals(false);
     showCharts();

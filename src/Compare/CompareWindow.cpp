@@ -213,15 +213,15 @@ void CompareWindow::removeOffer() {
 
 void CompareWindow::recompute() {
     offers_.clear();
+    shown_.clear();
     comparison_.reset();
     status->clear();
-    bool waiting = false; // an offer nothing is typed in yet: no figures, and no message
+    // An offer nothing is typed in yet gives no message and is left out: the complete
+    // ones are compared as soon as there are two of them.
     try {
         for (OfferColumn* column : columns) {
-            if (column->isBlank()) {
-                waiting = true;
+            if (column->isBlank())
                 continue;
-            }
             if (const QString problem = column->problem(); !problem.isEmpty())
                 throw pelmora::CalcError(column->name().toStdString() + ": " +
                                          problem.toStdString());
@@ -229,17 +229,21 @@ void CompareWindow::recompute() {
             try {
                 offers_.push_back(pelmora::Offer{column->name().toStdString(),
                                                  pelmora::loanScheduleInputs(inputs, today())});
+                shown_.push_back(column);
             } catch (const pelmora::CalcError& error) {
                 throw pelmora::CalcError(column->name().toStdString() + ": " + error.what());
             }
         }
-        if (waiting)
-            offers_.clear();
-        else
+        if (offers_.size() >= 2)
             comparison_ = pelmora::compareOffers(offers_);
     } catch (const pelmora::CalcError& error) {
         offers_.clear();
+        comparison_.reset();
         status->setText(QString::fromStdString(error.what()));
+    }
+    if (!comparison_) {
+        offers_.clear();
+        shown_ = columns;
     }
     status->setVisible(!status->text().isEmpty());
     showComparison();

@@ -5,7 +5,8 @@
 // core compares them (compareOffers: each offer's own schedule) and the table, the best
 // marks, the differences from the first offer and the two charts show that one result;
 // the break-even sets the first offer (the loan held) against the one chosen. An offer
-// that does not read shows its message in the status line and the rest waits.
+// that does not read shows its message in the status line and the rest waits; one with
+// nothing typed yet is left out, and two complete offers are compared without it.
 //
 // The offers' fields sit above a page of figures (the table and the break-even) and a
 // page of charts. The figures page is never smaller than the whole table: where the
@@ -117,6 +118,9 @@ private:
     std::function<std::vector<OpenLoan>()> openLoans_;
     std::function<void(const OpenLoan&)> openSchedule_;
     std::vector<pelmora::Offer> offers_;
+    // The columns the figures are of: those with an offer typed in, or every column
+    // while there are no figures.
+    std::vector<OfferColumn*> shown_;
     std::optional<pelmora::Comparison> comparison_;
     std::optional<pelmora::BreakEven> breakEven_;
 };

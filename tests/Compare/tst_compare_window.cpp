@@ -321,6 +321,34 @@ private slots:
         QCOMPARE(window.breakEvenText->text(), "Balance today: '250,5'" + amount);
     }
 
+    // An offer still to be filled in is left out: the complete ones keep their figures,
+    // the table and the refinancing list name them, and the new one joins once typed.
+    void anEmptyOfferLeavesTheCompleteOnesCompared() {
+        CompareWindow window;
+        QTest::mouseClick(window.addButton, Qt::LeftButton);
+        QCOMPARE(window.columns.size(), std::size_t{3});
+        typeOffer(window.columns[0], QStringLiteral("A"), QStringLiteral("300000"),
+                  QStringLiteral("6.5"), QStringLiteral("360"), QString());
+        QVERIFY(!window.comparison()); // one offer alone is no comparison
+        QCOMPARE(window.status->text(), QString());
+        typeOffer(window.columns[2], QStringLiteral("C"), QStringLiteral("300000"),
+                  QStringLiteral("6"), QStringLiteral("360"), QStringLiteral("4000"));
+        QVERIFY2(window.comparison(), qPrintable(window.status->text()));
+        QCOMPARE(window.status->text(), QString());
+        QCOMPARE(window.comparison()->offers.size(), std::size_t{2});
+        QCOMPARE(window.table->columnCount(), 3); // A, C and C vs. A
+        QCOMPARE(window.table->horizontalHeaderItem(1)->text(), QStringLiteral("C"));
+        QCOMPARE(window.refinanceWith->count(), 1);
+        QCOMPARE(window.refinanceWith->itemText(0), QStringLiteral("C"));
+
+        typeOffer(window.columns[1], QStringLiteral("B"), QStringLiteral("250,000"),
+                  QStringLiteral("7"), QStringLiteral("240"), QString());
+        QVERIFY2(window.comparison(), qPrintable(window.status->text()));
+        QCOMPARE(window.comparison()->offers.size(), std::size_t{3});
+        QCOMPARE(window.table->columnCount(), 5);
+        QCOMPARE(window.table->horizontalHeaderItem(1)->text(), QStringLiteral("B"));
+    }
+
     void breakEvenAgainstTheFirstOffer() {
         CompareWindow window;
         // tests/core/break_even_reference.py, case "worked".
