@@ -14,7 +14,9 @@ BENCH_DIR ?= build-bench
 SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZERS ?= number_text json_request grid_file schedule
+FUZZERS ?= number_text json_request grid_file schedule flow_file json_ops
+# More libFuzzer options for every harness, such as -max_len=65536.
+FUZZ_FLAGS ?=
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
@@ -72,8 +74,9 @@ test-sanitize: deps
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	@cd $(SANITIZE_DIR) && $(SANITIZER_ENV) ctest --output-on-failure -LE long -j $(JOBS)
 
-# Each harness runs for FUZZ_SECONDS from its corpus; new inputs go to
-# $(FUZZ_DIR)/corpus-<name>, a fault's input to $(FUZZ_DIR)/ (add it to fuzz/corpus/).
+# Each harness runs for FUZZ_SECONDS from its corpus, with its dictionary fuzz/dict/<name>.dict
+# where it has one; new inputs go to $(FUZZ_DIR)/corpus-<name>, a fault's input to
+# $(FUZZ_DIR)/ (add it to fuzz/corpus/ once the fault is mended).
 fuzz: deps
 	@CXX=clang++-14 CC=clang-14 cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" -DPELMORA_FUZZ=ON >/dev/null
@@ -81,8 +84,9 @@ fuzz: deps
 	@for f in $(FUZZERS); do \
 		echo "== fuzz_$$f for $(FUZZ_SECONDS) s"; \
 		mkdir -p $(FUZZ_DIR)/corpus-$$f && \
+		dict=; [ -f fuzz/dict/$$f.dict ] && dict=-dict=$(CURDIR)/fuzz/dict/$$f.dict; \
 		(cd $(FUZZ_DIR) && $(SANITIZER_ENV) ./fuzz/fuzz_$$f -max_total_time=$(FUZZ_SECONDS) \
-			-print_final_stats=1 corpus-$$f $(CURDIR)/fuzz/corpus/$$f) || exit 1; \
+			-print_final_stats=1 $$dict $(FUZZ_FLAGS) corpus-$$f $(CURDIR)/fuzz/corpus/$$f) || exit 1; \
 	done
 
 clean:
