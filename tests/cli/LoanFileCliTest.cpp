@@ -191,8 +191,9 @@ TEST(LoanFileCli, OptionsBesideAFileAreReadAsWithoutIt) {
         EXPECT_EQ(without.exitCode, c.exitCode) << label << ": " << without.err;
         EXPECT_EQ(withFile.exitCode, c.exitCode) << label << ": " << withFile.err;
         EXPECT_TRUE(withFile.out == without.out) << label;
-        if (c.exitCode == 0)
+        if (c.exitCode == 0) {
             EXPECT_EQ(withFile.err, "") << label;
+        }
     }
     // A refusal of an option's own text is the option's, as without the file; one of the
     // schedule as a whole names the file.
