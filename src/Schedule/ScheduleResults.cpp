@@ -29,8 +29,8 @@
 
 namespace {
 
-// The status area is never shorter than this many lines, so the table stays where it is
-// as problems come and go; the totals take as many lines as they need.
+// The status area keeps the height of this many lines whatever it shows, so the table
+// stays where it is as problems come and go.
 constexpr int kStatusLines = 4;
 constexpr int kTotalsColumns = 4;   // caption-value pairs side by side above the table
 constexpr int kLongestValue = 30;   // characters of a total's value kept on one line
@@ -44,15 +44,13 @@ QLabel* wrappedLabel(QWidget* parent) {
     return label;
 }
 
-// The list of problems scrolls up and down when it holds more than the area's lines; it
-// asks for no height of its own, so only the totals set the area's height.
+// The status area's pages scroll up and down when they hold more than its lines.
 QScrollArea* scrolling(QWidget* page, QWidget* parent) {
     auto* scroll = new QScrollArea(parent);
     scroll->setWidget(page);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     return scroll;
 }
 
@@ -95,9 +93,7 @@ QWidget* ScheduleWindow::buildResults() {
     note_->hide();
     totalsColumn->addWidget(note_);
     totalsColumn->addStretch();
-    // The totals are never scrolled or cut: the area grows by the grid's rows, however
-    // many lines the loan has, and the table and the charts below give up the room.
-    status_->addWidget(totals);
+    status_->addWidget(scrolling(totals, status_));
 
     // Every problem, one line each, in the status area's own colour for errors; it
     // scrolls where there are more than the area holds.
@@ -108,12 +104,9 @@ QWidget* ScheduleWindow::buildResults() {
     const bool dark = red.color(QPalette::Window).lightness() < 128;
     red.setColor(QPalette::WindowText, dark ? QColor(255, 130, 130) : QColor(170, 0, 0));
     problems_->setPalette(red);
-    QScrollArea* problemsPage = scrolling(problems_, status_);
-    // The area's least height, set on this page: a least height set on the area itself
-    // would let the layout squeeze the totals below their rows.
-    problemsPage->setMinimumHeight(kStatusLines * fontMetrics().lineSpacing() + 6);
-    status_->addWidget(problemsPage);
-    status_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    status_->addWidget(scrolling(problems_, status_));
+    const int lineHeight = fontMetrics().lineSpacing();
+    status_->setFixedHeight(kStatusLines * lineHeight + 6);
     // The totals take as many columns as the area's own width holds, known only once the
     // layout has placed it (after the window's resize).
     new ResizeWatch(status_, [this] { reflowTotals(); });
@@ -145,7 +138,7 @@ QWidget* ScheduleWindow::buildResults() {
     table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     table->horizontalHeader()->setStretchLastSection(true);
-    table->setMinimumHeight(3 * (table->fontMetrics().height() + 6));
+    table->setMinimumHeight(5 * (table->fontMetrics().height() + 6));
     table->setAccessibleName(QStringLiteral("Amortization schedule"));
     table->setAccessibleDescription(QStringLiteral(
         "One row per payment, or per calendar year in the By year view; arrow keys move "
@@ -205,13 +198,13 @@ void ScheduleWindow::showTotals() {
 }
 
 // As many caption-value pairs side by side as the width takes, up to four: a narrow
-// window shows them one under the other (the status area grows to hold them).
+// window shows them one under the other (the status area scrolls if they outgrow it).
 void ScheduleWindow::reflowTotals() {
     // Each of the grid's columns is as wide as its widest caption or value: n pairs a row
-    // need the sum of those widths.
+    // need the sum of those widths, beside the scroll bar the area may show.
     const int longest = kLongestValue * fontMetrics().averageCharWidth();
     const int spacing = totalsGrid_->horizontalSpacing();
-    const int room = status_->width();
+    const int room = status_->width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     // A wrapped value takes a line of kLongestValue characters where there is room, and no
     // fewer than kNarrowestValue where the window is narrow.
     const int narrowest = kNarrowestValue * fontMetrics().averageCharWidth();

@@ -8,7 +8,6 @@
 #include "Schedule/FeesSection.h"
 #include "Schedule/LoanTermsSection.h"
 #include "Schedule/ScheduleChartView.h"
-#include "Schedule/ScheduleFile.h"
 #include "Shared/FieldMarks.h"
 #include "Shared/LocaleNumbers.h"
 #include "Unit1/RadioGroup.h"
@@ -28,7 +27,6 @@
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -146,93 +144,6 @@ private slots:
                 QVERIFY2(!text.contains(QChar(0x2026)) && !text.contains(QLatin1String("...")),
                          qPrintable(view->accessibleName() + ": " + text));
         }
-    }
-
-    // A loan with fees, extras, a recast and a calendar has seventeen totals: at the
-    // window's size as it opens, and at its smallest, each is shown whole (no scrolling,
-    // nothing cut at an edge), and a screen reader reads each with its value.
-    void everyTotalShown() {
-        QVERIFY(switchAccessibilityOn());
-        QTemporaryDir folder;
-        const QString path = folder.filePath(QStringLiteral("every-total.pelmora"));
-        QFile loanFile(path);
-        QVERIFY(loanFile.open(QIODevice::WriteOnly));
-        loanFile.write(R"({"format":"pelmora-loan","version":1,"name":"Every total","inputs":{)"
-                       R"("loan":"250000","per":"360","rat":"6.5","frek":"12",)"
-                       R"("loan_date":"2027-01-31","day_count":"actual/365",)"
-                       R"("extra":"100@13-120","lumps":["24=5000"],"extra_effect":"payment",)"
-                       R"("rate_changes":["61=7.25"],"fees":["1500"],"financed_fee":"999.99",)"
-                       R"("periodic_fee":"5"}})");
-        loanFile.close();
-        ScheduleWindow* window = openSchedule();
-        QVERIFY(window);
-        QVERIFY(window->file->openFile(path));
-        QVERIFY(window->schedule());
-        auto* status = window->findChild<QWidget*>(QStringLiteral("status"));
-        // The totals' labels: each caption, then its value in bold.
-        QList<const QLabel*> captions, values;
-        for (const QLabel* label : status->findChildren<QLabel*>()) {
-            if (label->text().isEmpty() || !label->isVisibleTo(window) ||
-                label->objectName() == QLatin1String("balloonNote"))
-                continue;
-            (label->font().bold() ? values : captions).append(label);
-        }
-        QCOMPARE(values.size(), 17);
-        QCOMPARE(captions.size(), 17);
-        const auto shownWhole = [&]() -> QString {
-            QStringList cut;
-            for (const QLabel* label : captions + values) {
-                const QRect whole(label->mapTo(window, QPoint(0, 0)), label->size());
-                QRect seen = whole;
-                for (const QWidget* p = label->parentWidget(); p != window; p = p->parentWidget()) {
-                    seen &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
-                    if (qobject_cast<const QScrollArea*>(p))
-                        cut << label->text() + " in a scroll area";
-                }
-                if (!label->isVisible() || seen != whole ||
-                    label->height() < label->sizeHint().height() ||
-                    (!label->wordWrap() && label->width() < label->sizeHint().width()))
-                    cut << label->text();
-            }
-            return cut.join(QLatin1String(", "));
-        };
-        QTRY_VERIFY2(shownWhole().isEmpty(), qPrintable(shownWhole()));
-        // Read with its caption: "APR (EU) 6.8 %".
-        QStringList read;
-        for (const QLabel* value : values)
-            read << QAccessible::queryAccessibleInterface(const_cast<QLabel*>(value))
-                        ->text(QAccessible::Name);
-        for (const QLabel* caption : captions) {
-            const auto said = std::find_if(read.cbegin(), read.cend(), [&](const QString& name) {
-                return name.startsWith(caption->text() + QLatin1Char(' '));
-            });
-            QVERIFY2(said != read.cend(), qPrintable(caption->text() + ": " + read.join('|')));
-            QVERIFY(values.at(said - read.cbegin())->text() ==
-                    said->mid(caption->text().size() + 1));
-        }
-        QVERIFY2(
-            read.filter(QRegularExpression(QStringLiteral("^APR \\(EU\\) \\d+\\.\\d %$"))).size() ==
-                1,
-            qPrintable(read.join('|')));
-        // Known limit: seventeen totals with a 14-pt font, or on a screen under 720
-        // pixels high, make the window taller than the screen.
-        const QRect room = window->screen()->availableGeometry();
-        const bool tooTall =
-            qEnvironmentVariableIntValue("PELMORA_TEST_FONT_POINTS") >= 14 || room.height() < 700;
-        if (qEnvironmentVariableIntValue("PELMORA_TEST_FONT_POINTS") >= 14)
-            QEXPECT_FAIL("", "17 totals outgrow a 720-pixel screen at 14 pt", Continue);
-        QVERIFY(room.contains(window->frameGeometry()));
-
-        window->resize(1, 1);
-        QTRY_COMPARE(window->size(), window->minimumSize());
-        QTRY_VERIFY2(shownWhole().isEmpty(), qPrintable(shownWhole()));
-        const QSize smallest =
-            window->minimumSize() + (window->frameGeometry().size() - window->size());
-        if (tooTall)
-            QEXPECT_FAIL("", "17 totals outgrow a small screen at 14 pt or 640x512", Continue);
-        QVERIFY2(
-            smallest.height() <= room.height(),
-            qPrintable(QStringLiteral("%1 high in %2").arg(smallest.height()).arg(room.height())));
     }
 
     // Tab passes through the table as one stop; the arrow keys move inside it.

@@ -36,7 +36,7 @@ QStringList labelTexts(const QWidget& window) {
 // The value shown beside the schedule for a total's caption ("" when there is none).
 QString totalShown(const QWidget& window, const QString& caption) {
     for (const QLabel* label : window.findChildren<QLabel*>())
-        if (label->isVisible() && label->accessibleName() == caption)
+        if (label->isVisible() && label->accessibleName() == caption + ' ' + label->text())
             return label->text();
     return {};
 }
@@ -116,13 +116,14 @@ private slots:
               "Amount received", "100,000.00", "Total cost of credit", "APR (EU)", "12.7 %",
               "APR (US)", "12.000 %"})
             QVERIFY2(shown.contains(QString::fromLatin1(total)), total);
-        // Each rate says what it is when pointed at, and to a screen reader by its caption.
+        // Each rate says what it is when pointed at, and to a screen reader with its caption
+        // and value ("APR (EU) 12.7 %").
         for (const auto& [caption, explanation] :
              {std::pair{"APR (EU)", kAprEuExplanation}, std::pair{"APR (US)", kAprUsExplanation}}) {
             QLabel* value = nullptr;
             for (QLabel* label : window->findChildren<QLabel*>())
-                if (label->accessibleName() == QLatin1String(caption) &&
-                    label->text().endsWith(QLatin1String(" %")))
+                if (label->text().endsWith(QLatin1String(" %")) &&
+                    label->accessibleName() == QLatin1String(caption) + ' ' + label->text())
                     value = label;
             QVERIFY2(value, caption);
             QCOMPARE(value->toolTip(), QString::fromLatin1(explanation));
