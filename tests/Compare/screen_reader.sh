@@ -14,15 +14,23 @@ show=$1 reader=$2 offers=$3
 /usr/libexec/at-spi-bus-launcher --launch-immediately &
 launcher=$!
 scratch=$(mktemp -d)
-QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 LC_ALL=C.UTF-8 \
-    "$show" --schedule "$offers/every-total.pelmora" \
-    "$offers/bank-a.pelmora" "$offers/bank-b.pelmora" "$offers/bank-c.pelmora" \
-    >"$scratch/out" 2>"$scratch/err" &
-app=$!
-for _ in $(seq 1 300); do
+# Xvfb 21.1 may drop a client that connects the moment another has closed, as the bus
+# launcher's own X connection just has; a window that could not connect is started again.
+for attempt in 1 2 3; do
+    QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 LC_ALL=C.UTF-8 \
+        "$show" --schedule "$offers/every-total.pelmora" \
+        "$offers/bank-a.pelmora" "$offers/bank-b.pelmora" "$offers/bank-c.pelmora" \
+        >"$scratch/out" 2>"$scratch/err" &
+    app=$!
+    for _ in $(seq 1 300); do
+        grep -q shown "$scratch/out" && break
+        kill -0 "$app" 2>/dev/null || break
+        sleep 0.1
+    done
     grep -q shown "$scratch/out" && break
-    kill -0 "$app" 2>/dev/null || break
-    sleep 0.1
+    grep -q "could not connect to display" "$scratch/err" || break
+    wait "$app" 2>/dev/null
+    sleep 0.2
 done
 if ! grep -q shown "$scratch/out"; then
     echo "show_windows did not show its windows:"; cat "$scratch/err"
