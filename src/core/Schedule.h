@@ -3,6 +3,7 @@
 #include "CalcError.h"
 #include "DayCount.h"
 #include "DecimalRate.h"
+#include "OddPeriod.h"
 #include "Rounding.h"
 #include "ScheduleInterest.h"
 #include "ScheduleMoney.h"
@@ -91,6 +92,10 @@ struct ScheduleInputs {
     std::optional<std::chrono::year_month_day> firstPayment;
     // How each period's interest and the level payment are rounded to the cent.
     RoundingRule rounding = RoundingRule::HalfAway;
+    // How the regular payment meets unequal periods and an odd first period, and how the
+    // odd period's days are counted under Periodic (OddPeriod.h).
+    OddInterest oddInterest = OddInterest::Level;
+    OddDays oddDays = OddDays::Period;
 
     // Loan terms beyond the textbook loan; the defaults give the plain schedule.
     std::vector<RateChange> rateChanges; // any order
@@ -121,7 +126,7 @@ std::optional<std::string> calendarNotice(const ScheduleInputs& inputs);
 inline constexpr int kCompoundingFrequencies[] = {1, 2, 4, 12, 24, 26, 52, 360, 365};
 
 struct ScheduleRow {
-    int number = 0; // 1-based payment number
+    int number = 0; // 1-based payment number; 0 for the interest paid on the loan date
     std::chrono::year_month_day date;
     Money payment = 0;   // the regular part paid: interest + principal
     Money interest = 0;  // this period's interest
@@ -221,6 +226,9 @@ enum class ScheduleField {
     PeriodicFee,
     DayCount,
     FirstPayment,
+    OddInterest,
+    OddDays,
+    Payoff, // the date a payoff is quoted for
 };
 
 struct ScheduleProblem {
