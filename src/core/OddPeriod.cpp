@@ -18,7 +18,8 @@ Money checkedAdd(Money a, Money b) {
     if (__builtin_add_overflow(a, b, &sum))
         throw ScheduleError(ScheduleField::Schedule, -1,
                             "The amounts of this schedule grow too large to hold in cents (at "
-                            "most " + formatMoney(kMaxMoney) + ")");
+                            "most " +
+                                formatMoney(kMaxMoney) + ")");
     return sum;
 }
 
@@ -152,9 +153,8 @@ std::optional<Money> CalendarAnnuity::payment(Money balance, const InterestTerms
         __float128 sum = 0;
         for (int k = count; k >= 1; --k) {
             const year_month_day start = k == 1 ? loanDate_ : dates_[k - 2];
-            const __float128 rate = (k == 1 && firstFree_)
-                                        ? 0
-                                        : toQuad(periodRateBetween(terms, start, dates_[k - 1]));
+            const __float128 rate =
+                (k == 1 && firstFree_) ? 0 : toQuad(periodRateBetween(terms, start, dates_[k - 1]));
             sum = (1 + sum) / (1 + rate);
             sums.fromPayment[k - 1] = sum;
         }
@@ -230,8 +230,8 @@ std::optional<OddStart> oddStartOf(const ScheduleInputs& in, ScheduleInputs& reg
     else if (simple != DayCount::Periodic)
         rate = dayCountPeriodRate(in.annualRate, simple, in.loanDate, start);
     else
-        rate = sharedPeriodRate(terms.periodRate,
-                                YearFraction{actualDays(in.loanDate, start), actualDays(start, first)});
+        rate = sharedPeriodRate(terms.periodRate, YearFraction{actualDays(in.loanDate, start),
+                                                               actualDays(start, first)});
     odd.closingInterest = interestOn(owed, rate, in.rounding);
     return odd;
 }

@@ -1,6 +1,7 @@
 #include "Schedule.h"
 
 #include "Frequencies.h"
+#include "Payoff.h"
 #include "ScheduleTerms.h"
 
 #include <algorithm>
@@ -473,9 +474,9 @@ Plan planOf(const ScheduleInputs& in) {
         plan.steps.push_back({change.payment, termsFor(in, change.rate)});
     if (levelsOverCalendar(in))
         plan.annuity = annuityOver(in);
-    const Level level =
-        plan.annuity ? calendarLevel(*plan.annuity, in.loan, plan.terms, 1)
-                     : levelFor(in.loan, plan.terms, in.payments, in.timing == PaymentTiming::Begin);
+    const Level level = plan.annuity ? calendarLevel(*plan.annuity, in.loan, plan.terms, 1)
+                                     : levelFor(in.loan, plan.terms, in.payments,
+                                                in.timing == PaymentTiming::Begin);
     plan.payment = in.payment.value_or(level.payment);
     plan.paymentIsLevel = !in.payment && in.repayment == Repayment::Level;
     if (plan.paymentIsLevel && in.interestOnly == 0)
@@ -507,6 +508,10 @@ std::optional<std::string> calendarNotice(const ScheduleInputs& inputs) {
 
 PeriodRate schedulePeriodRate(const ScheduleInputs& inputs) {
     return termsFor(inputs, inputs.annualRate).periodRate;
+}
+
+InterestTerms scheduleInterestTerms(const ScheduleInputs& inputs, DecimalRate annual) {
+    return termsFor(inputs, annual);
 }
 
 // The calendar of the payments, always counted from the loan date itself:
@@ -639,13 +644,16 @@ static std::vector<ScheduleProblem> checkLoanInputs(const ScheduleInputs& in) {
 
     if (in.oddInterest != OddInterest::Level && in.oddInterest != OddInterest::First &&
         in.oddInterest != OddInterest::Closing && in.oddInterest != OddInterest::Last)
-        refuse(ScheduleField::OddInterest, "The odd interest must be level, first, closing or last");
+        refuse(ScheduleField::OddInterest,
+               "The odd interest must be level, first, closing or last");
     else if (firstPaymentOk)
         if (auto problem = oddInterestProblem(in))
             refuse(ScheduleField::OddInterest, std::move(*problem));
     if (in.oddDays != OddDays::Period && in.oddDays != OddDays::Days365 &&
         in.oddDays != OddDays::Days360)
         refuse(ScheduleField::OddDays, "The odd days must be period, 365 or 360");
+    if (auto problem = payoffDateProblem(in))
+        refuse(ScheduleField::Payoff, std::move(*problem));
 
     const std::string last = paymentsOk ? paymentText(in.payments) : std::string();
     if (in.extra.amount < 0) {
@@ -861,7 +869,9 @@ Schedule computeSchedule(const ScheduleInputs& given) {
     if (hasAnyExtra(inputs)) {
         ScheduleTotals& totals = schedule.totals;
         std::vector<Money>& balances = schedule.balancesWithoutExtras;
-        balances.reserve(static_cast<std::size_t>(inputs.payments));
+        balances.reserve(static_cast<std::size_t>(inputs.payments) + 1);
+        if (odd && odd->closingRow)
+            balances.push_back(inputs.loan);
         runPayments(plan, false, [&](ScheduleRow row) {
             if (odd)
                 applyOddStart(*odd, row);
@@ -869,7 +879,8 @@ Schedule computeSchedule(const ScheduleInputs& given) {
             totals.interestWithoutExtras = row.interestSoFar;
         });
         totals.hasExtras = true;
-        totals.paymentsWithoutExtras = static_cast<int>(balances.size());
+        totals.paymentsWithoutExtras =
+            static_cast<int>(balances.size()) - (odd && odd->closingRow ? 1 : 0);
         totals.interestSaved = totals.interestWithoutExtras - totals.totalInterest;
         totals.paymentsSaved = totals.paymentsWithoutExtras - totals.paymentsMade;
     }

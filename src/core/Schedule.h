@@ -96,6 +96,9 @@ struct ScheduleInputs {
     // odd period's days are counted under Periodic (OddPeriod.h).
     OddInterest oddInterest = OddInterest::Level;
     OddDays oddDays = OddDays::Period;
+    // The date a payoff amount is quoted for (Payoff.h); none: no quote. Not used by the
+    // schedule itself.
+    std::optional<std::chrono::year_month_day> payoffDate;
 
     // Loan terms beyond the textbook loan; the defaults give the plain schedule.
     std::vector<RateChange> rateChanges; // any order
@@ -142,7 +145,7 @@ struct ScheduleRow {
     DecimalRate rate; // the annual rate in force for this payment, as typed
     // The payment is below the interest: the principal is negative and the balance grows.
     bool isNegativeAmortization = false;
-    Money fee = 0;          // the periodic fee paid with this payment, not part of `payment`
+    Money fee = 0; // the periodic fee paid with this payment, not part of `payment`
 
     Money totalPaid() const { return payment + extra; }
 };
@@ -190,7 +193,8 @@ struct Schedule {
     std::vector<ScheduleYear> years;
     ScheduleTotals totals;
     // With extras: the balance after each payment of the same schedule without extras
-    // (index n - 1 for payment n; the payment dates are the same). Empty without extras.
+    // (index i for rows[i], so n - 1 for payment n unless a row 0 comes first; the payment
+    // dates are the same). Empty without extras.
     std::vector<Money> balancesWithoutExtras;
     // A day count or a first payment date was given: the rows' days are shown (the CSV's
     // Days column); without them the outputs stay as they were before the calendar.
@@ -221,7 +225,7 @@ enum class ScheduleField {
     InterestOnly,
     ExtraEffect,
     Repayment,
-    Fee,        // an upfront fee; ScheduleProblem::index says which one
+    Fee, // an upfront fee; ScheduleProblem::index says which one
     FinancedFee,
     PeriodicFee,
     DayCount,
@@ -266,6 +270,9 @@ Schedule computeSchedule(const ScheduleInputs& inputs);
 
 // The exact rate per period of the inputs' annual rate (see ScheduleInterest.h).
 PeriodRate schedulePeriodRate(const ScheduleInputs& inputs);
+// Everything the schedule's interest at the annual rate `annual` depends on besides the
+// balance and the dates: its period rate, day count, rounding and odd first period.
+InterestTerms scheduleInterestTerms(const ScheduleInputs& inputs, DecimalRate annual);
 
 // The payment, rounded to the cent by the inputs' rounding rule, that repays the loan (and
 // the financed fee) in the given number of payments at the given timing; a zero rate

@@ -26,12 +26,15 @@ const OddCase kCases[] = {
     {"35000 15.25 25 periodic first period", 121758, 0, 113149, 35870, 3422721, 121739, 874660, 36},
     {"35000 15.25 25 periodic first 365", 121758, 0, 113837, 36558, 3422721, 121739, 875348, 36},
     {"35000 15.25 25 periodic last period", 121758, 0, 121758, 35870, 3414112, 108347, 869877, 36},
-    {"35000 15.25 25 actual/365 level period", 121540, 0, 121540, 36558, 3415018, 121538, 875438, 36},
+    {"35000 15.25 25 actual/365 level period", 121540, 0, 121540, 36558, 3415018, 121538, 875438,
+     36},
     {"35000 15.25 25 30/360 level period", 121452, 0, 121452, 35583, 3414131, 121448, 872268, 36},
-    {"35000 15.25 25 actual/360 level period", 121900, 0, 121900, 37066, 3415166, 121919, 888419, 36},
+    {"35000 15.25 25 actual/360 level period", 121900, 0, 121900, 37066, 3415166, 121919, 888419,
+     36},
     {"35000 15.25 25 actual/actual level period", 121514, 0, 121514, 36558, 3415044, 121517, 874507,
      36},
-    {"35000 15.25 25 actual/365 first period", 121842, 0, 113068, 36558, 3423490, 121818, 877514, 36},
+    {"35000 15.25 25 actual/365 first period", 121842, 0, 113068, 36558, 3423490, 121818, 877514,
+     36},
     {"35000 15.25 55 periodic closing period", 121758, 37066, 121758, 44479, 3422721, 121739,
      920335, 36},
     {"35000 15.25 55 periodic closing 365", 121758, 36558, 121758, 44479, 3422721, 121739, 919827,
@@ -99,10 +102,9 @@ TEST(OddInterest, EveryRuleAgainstTheExactReference) {
         EXPECT_EQ(s.rows.back().payment, c.lastPayment);
         EXPECT_EQ(s.rows.back().balance, 0);
         EXPECT_EQ(s.totals.totalInterest, c.totalInterest);
-        const Money interest = std::accumulate(s.rows.begin(), s.rows.end(), Money{0},
-                                               [](Money sum, const ScheduleRow& row) {
-                                                   return sum + row.interest;
-                                               });
+        const Money interest =
+            std::accumulate(s.rows.begin(), s.rows.end(), Money{0},
+                            [](Money sum, const ScheduleRow& row) { return sum + row.interest; });
         EXPECT_EQ(interest, c.totalInterest);
         if (closing) {
             const ScheduleRow& zero = s.rows.front();
