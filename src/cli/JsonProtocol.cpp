@@ -126,6 +126,9 @@ std::string runRequest(const Request& request, LoanFigures& figures, char decima
     if (request.op == Operation::schedule) // reads the fields, leaves the figures alone
         return scheduleResponse({fields.loan, fields.per, fields.rat, fields.pmt, fields.frek},
                                 request.schedule, decimalSeparator);
+    if (request.op == Operation::payoff) // the schedule's inputs and the date
+        return payoffResponse({fields.loan, fields.per, fields.rat, fields.pmt, fields.frek},
+                              request.schedule, decimalSeparator);
     if (request.op == Operation::compare) // loan inputs, always with a full stop
         return compareResponse(request.offers);
 
@@ -157,6 +160,7 @@ std::string runRequest(const Request& request, LoanFigures& figures, char decima
             model.recompute();
             break;
         case Operation::schedule: // answered above
+        case Operation::payoff:
         case Operation::compare:
         case Operation::apr:
             break;

@@ -156,9 +156,10 @@ LoanInputs withOptions(LoanInputs inputs,
         // Only texts that hold amounts or rates: a name such as "30/360" or a date keeps
         // its characters whatever the separator.
         static constexpr std::string_view kNamesAndDates[] = {
-            "frek",          "loan_date",   "timing",       "after_rate_change",
-            "extra_effect",  "repayment",   "day_count",    "rounding",
-            "first_payment", "compounding", "interest_only"};
+            "frek",          "loan_date",   "timing",        "after_rate_change",
+            "extra_effect",  "repayment",   "day_count",     "rounding",
+            "first_payment", "compounding", "interest_only", "odd_interest",
+            "odd_days",      "payoff"};
         if (separator != '.' && std::find(std::begin(kNamesAndDates), std::end(kNamesAndDates),
                                           key->key) == std::end(kNamesAndDates))
             std::replace(text.begin(), text.end(), separator, '.');
