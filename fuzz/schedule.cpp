@@ -11,7 +11,7 @@
 // the timing (bit 5), the decimal separator (bit 6) and the loan date (bit 7); the rest
 // is texts, one per line: command-line arguments after --schedule, or the window's
 // fields (loan, payments, rate, payment, extra amount, extra from, extra to, then pairs
-// of one-off number and amount).
+// of one-off number and amount; a line beginning with "@" sets a calendar field instead).
 #include "FuzzCheck.h"
 
 #include "Options.h"
@@ -155,14 +155,20 @@ void checkForms(const std::string& csv, const std::string& jsonText, bool levelP
     const nlohmann::json& totals = json.at("totals");
     Money balance = jsonCents(inputs.at("loan"));
     Money soFar = 0, paid = 0, extras = 0;
+    // Interest paid on the loan date is a row 0 that repays nothing.
+    const std::size_t closing = rows.front().number == 0 ? 1 : 0;
+    if (closing != 0)
+        FUZZ_CHECK(rows.front().principal == 0 && rows.front().extra == 0,
+                   "the interest paid on the loan date repays principal");
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const RowFigures& row = rows[i];
-        FUZZ_CHECK(row.number == static_cast<long long>(i) + 1, "payment numbers out of step");
+        FUZZ_CHECK(row.number == static_cast<long long>(i + 1 - closing),
+                   "payment numbers out of step");
         FUZZ_CHECK(row.payment == row.interest + row.principal,
                    "a payment that is not its interest plus its principal");
         FUZZ_CHECK(row.balance == balance - row.principal - row.extra,
                    "a balance that does not fall by the principal and the extra");
-        if (levelPayment)
+        if (levelPayment && row.number > 0)
             FUZZ_CHECK(row.balance < balance, "the balance grows or stands under a level payment");
         soFar += row.interest;
         FUZZ_CHECK(row.soFar == soFar, "the interest so far is not the sum of the interest");
@@ -177,7 +183,8 @@ void checkForms(const std::string& csv, const std::string& jsonText, bool levelP
                "the total interest is not the rows' sum");
     FUZZ_CHECK(jsonCents(totals.at("total_extra")) == extras,
                "the total extra is not the rows' sum");
-    FUZZ_CHECK(totals.at("payments_made").get<long long>() == static_cast<long long>(rows.size()),
+    FUZZ_CHECK(totals.at("payments_made").get<long long>() ==
+                   static_cast<long long>(rows.size() - closing),
                "the payments made are not the rows");
 }
 
@@ -262,8 +269,36 @@ void throughTheWindowFields(std::uint8_t control, const std::vector<std::string>
     fields.extraAmount = text(4);
     fields.extraFrom = text(5);
     fields.extraTo = text(6);
-    for (std::size_t i = 7; i < texts.size(); i += 2)
-        fields.lumps.push_back({text(i), text(i + 1)});
+    // Lines that begin with "@" set the calendar page's odd-period and payoff fields
+    // ("@odd-interest=closing", "@odd-days=365", "@payoff=2026-03-01", "@first=2026-03-15",
+    // "@day-count=actual/365"); the others after the extras are one-off extras in pairs.
+    std::vector<std::string> lumpTexts;
+    for (std::size_t i = 7; i < texts.size(); ++i) {
+        const std::string& line = texts[i];
+        const auto value = [&](std::string_view key) -> std::optional<std::string> {
+            if (line.size() > key.size() + 1 && line.compare(1, key.size(), key) == 0 &&
+                line[key.size() + 1] == '=')
+                return line.substr(key.size() + 2);
+            return std::nullopt;
+        };
+        if (line.empty() || line[0] != '@') {
+            lumpTexts.push_back(line);
+        } else if (auto rule = value("odd-interest")) {
+            fields.oddInterest =
+                pelmora::parseOddInterest(*rule).value_or(pelmora::OddInterest::Level);
+        } else if (auto days = value("odd-days")) {
+            fields.oddDays = pelmora::parseOddDays(*days).value_or(pelmora::OddDays::Period);
+        } else if (auto payoff = value("payoff")) {
+            fields.payoff = *payoff;
+        } else if (auto first = value("first")) {
+            fields.firstPayment = *first;
+        } else if (auto count = value("day-count")) {
+            fields.dayCount = pelmora::parseDayCount(*count).value_or(pelmora::DayCount::Periodic);
+        }
+    }
+    for (std::size_t i = 0; i < lumpTexts.size(); i += 2)
+        fields.lumps.push_back(
+            {lumpTexts[i], i + 1 < lumpTexts.size() ? lumpTexts[i + 1] : std::string()});
 
     const ReadSchedule read = readScheduleFields(fields, locale);
     if (!read.problems.empty()) {
@@ -278,7 +313,9 @@ void throughTheWindowFields(std::uint8_t control, const std::vector<std::string>
         FUZZ_CHECK(*error.what() != '\0', "a refusal without a message");
         return;
     }
-    FUZZ_CHECK(schedule.totals.paymentsMade == static_cast<int>(schedule.rows.size()),
+    const bool closingRow = schedule.rows.front().number == 0;
+    FUZZ_CHECK(schedule.totals.paymentsMade ==
+                   static_cast<int>(schedule.rows.size()) - (closingRow ? 1 : 0),
                "the payments made are not the rows");
     checkForms(pelmora::scheduleCsv(schedule), pelmora::cli::scheduleJson(read.inputs, schedule),
                onLevelPayment(read.inputs));
