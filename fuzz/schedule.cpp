@@ -164,7 +164,8 @@ std::vector<RowFigures> csvRows(const std::string& csv, bool fee, bool days) {
         // Read as JSON reads a number, so both forms' rates meet as the same double.
         row.rate = nlohmann::json::parse(cells[rate]).get<double>();
         FUZZ_CHECK(cells[note].empty() || cells[note] == "Balloon" ||
-                       cells[note] == "Negative amortization",
+                       cells[note] == "Negative amortization" ||
+                       (row.number == 0 && cells[note] == "Interest paid on the loan date"),
                    "an unknown note");
         row.balloon = cells[note] == "Balloon";
         row.negativeAmortization = cells[note] == "Negative amortization";
