@@ -21,7 +21,9 @@
 // compounded at). Then the fields, one per line: loan, payments, rate, payment, extra
 // amount, extra from, extra to, first payment date, interest-only payments, financed fee,
 // periodic fee; then lines of the lists, each by its first letter: "L" a one-off extra
-// ("L24=5000"), "R" a rate change ("R61=7.25", "R2031-01-15=7"), "F" an upfront fee.
+// ("L24=5000"), "R" a rate change ("R61=7.25", "R2031-01-15=7"), "F" an upfront fee, and
+// "@" one of the odd-period and payoff fields ("@odd-interest=closing", "@odd-days=365",
+// "@payoff=2026-03-01").
 #include "FuzzCheck.h"
 
 #include "Options.h"
@@ -162,7 +164,8 @@ std::vector<RowFigures> csvRows(const std::string& csv, bool fee, bool days) {
         // Read as JSON reads a number, so both forms' rates meet as the same double.
         row.rate = nlohmann::json::parse(cells[rate]).get<double>();
         FUZZ_CHECK(cells[note].empty() || cells[note] == "Balloon" ||
-                       cells[note] == "Negative amortization",
+                       cells[note] == "Negative amortization" ||
+                       (row.number == 0 && cells[note] == "Interest paid on the loan date"),
                    "an unknown note");
         row.balloon = cells[note] == "Balloon";
         row.negativeAmortization = cells[note] == "Negative amortization";
@@ -234,9 +237,15 @@ void checkForms(const std::string& csv, const std::string& jsonText, bool levelP
 
     Money balance = plus(jsonCents(inputs.at("loan")), financedFee);
     Money soFar = 0, paid = 0, extras = 0;
+    // Interest paid on the loan date is a row 0 that repays nothing.
+    const std::size_t closing = rows.front().number == 0 ? 1 : 0;
+    if (closing != 0)
+        FUZZ_CHECK(rows.front().principal == 0 && rows.front().extra == 0,
+                   "the interest paid on the loan date repays principal");
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const RowFigures& row = rows[i];
-        FUZZ_CHECK(row.number == static_cast<long long>(i) + 1, "payment numbers out of step");
+        FUZZ_CHECK(row.number == static_cast<long long>(i + 1 - closing),
+                   "payment numbers out of step");
         FUZZ_CHECK(i == 0 || rows[i - 1].date < row.date, "payment dates that do not rise");
         FUZZ_CHECK(row.days == -1 || row.days >= 0, "a period of negative days");
         FUZZ_CHECK(row.payment == plus(row.interest, row.principal),
@@ -245,9 +254,11 @@ void checkForms(const std::string& csv, const std::string& jsonText, bool levelP
                    "a balance that does not fall by the principal and the extra");
         FUZZ_CHECK(row.negativeAmortization == (row.principal < 0) || row.balloon,
                    "negative amortization not marked where the principal is below zero");
-        FUZZ_CHECK(row.fee == periodicFee, "a row without the periodic fee");
+        // The interest paid on the loan date is no payment and carries no fee.
+        FUZZ_CHECK(row.fee == (row.number > 0 ? periodicFee : 0),
+                   "a payment without the periodic fee");
         FUZZ_CHECK(!oneRate || row.rate == annualRate, "a rate that changed without a change");
-        if (levelPayment)
+        if (levelPayment && row.number > 0)
             FUZZ_CHECK(row.balance < balance, "the balance grows or stands under a level payment");
         soFar = plus(soFar, row.interest);
         FUZZ_CHECK(row.soFar == soFar, "the interest so far is not the sum of the interest");
@@ -263,7 +274,8 @@ void checkForms(const std::string& csv, const std::string& jsonText, bool levelP
                "the total interest is not the rows' sum");
     FUZZ_CHECK(jsonCents(totals.at("total_extra")) == extras,
                "the total extra is not the rows' sum");
-    FUZZ_CHECK(totals.at("payments_made").get<long long>() == static_cast<long long>(rows.size()),
+    FUZZ_CHECK(totals.at("payments_made").get<long long>() ==
+                   static_cast<long long>(rows.size() - closing),
                "the payments made are not the rows");
     FUZZ_CHECK(totals.at("payoff_date").get<std::string>() == rows.back().date,
                "the payoff date is not the last row's");
@@ -403,6 +415,13 @@ void throughTheWindowFields(std::uint8_t control, std::uint8_t terms, std::uint8
             fields.rateChanges.push_back({before, after});
         else if (line[0] == 'F')
             fields.fees.push_back(rest);
+        else if (line[0] == '@' && before == "odd-interest")
+            fields.oddInterest =
+                pelmora::parseOddInterest(after).value_or(pelmora::OddInterest::Level);
+        else if (line[0] == '@' && before == "odd-days")
+            fields.oddDays = pelmora::parseOddDays(after).value_or(pelmora::OddDays::Period);
+        else if (line[0] == '@' && before == "payoff")
+            fields.payoff = after;
     }
 
     const ReadSchedule read = readScheduleFields(fields, locale);
@@ -418,7 +437,9 @@ void throughTheWindowFields(std::uint8_t control, std::uint8_t terms, std::uint8
         FUZZ_CHECK(*error.what() != '\0', "a refusal without a message");
         return;
     }
-    FUZZ_CHECK(schedule.totals.paymentsMade == static_cast<int>(schedule.rows.size()),
+    const bool closingRow = schedule.rows.front().number == 0;
+    FUZZ_CHECK(schedule.totals.paymentsMade ==
+                   static_cast<int>(schedule.rows.size()) - (closingRow ? 1 : 0),
                "the payments made are not the rows");
     std::string json;
     try {

@@ -118,8 +118,9 @@ QChart* makeBalanceChart(const pelmora::ScheduleInputs& inputs, const pelmora::S
         changes->setMarkerShape(QScatterSeries::MarkerShapeTriangle);
         changes->setMarkerSize(11);
         for (const int number : schedule.rateChangePayments)
-            if (number >= 1 && number <= static_cast<int>(rows.size())) {
-                const pelmora::ScheduleRow& row = rows[static_cast<std::size_t>(number - 1)];
+            if (const int index = number - (rows.front().number == 0 ? 0 : 1);
+                number >= 1 && index < static_cast<int>(rows.size())) {
+                const pelmora::ScheduleRow& row = rows[static_cast<std::size_t>(index)];
                 changes->append(chartPosition(row.date), chartPosition(row.balance));
             }
         chart->addSeries(changes);

@@ -165,6 +165,10 @@ ReadSchedule readScheduleFields(const ScheduleFieldTexts& texts, const QLocale& 
     if (!blank(texts.firstPayment))
         inputs.firstPayment = reader.date(texts.firstPayment, ScheduleField::FirstPayment);
     inputs.rounding = texts.rounding;
+    inputs.oddInterest = texts.oddInterest;
+    inputs.oddDays = texts.oddDays;
+    if (!blank(texts.payoff))
+        inputs.payoffDate = reader.date(texts.payoff, ScheduleField::Payoff);
 
     for (std::size_t row = 0; row < texts.rateChanges.size(); ++row) {
         const ScheduleFieldTexts::RateChange& typed = texts.rateChanges[row];

@@ -37,6 +37,9 @@ struct ScheduleFieldTexts {
     pelmora::DayCount dayCount = pelmora::DayCount::Periodic;
     std::string firstPayment; // YYYY-MM-DD; empty: one period after the loan date
     pelmora::RoundingRule rounding = pelmora::RoundingRule::HalfAway;
+    pelmora::OddInterest oddInterest = pelmora::OddInterest::Level;
+    pelmora::OddDays oddDays = pelmora::OddDays::Period;
+    std::string payoff; // YYYY-MM-DD; empty: no payoff quote
 
     // Loan terms beyond the textbook loan.
     std::vector<RateChange> rateChanges; // rows with both texts empty are left out

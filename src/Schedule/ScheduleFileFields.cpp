@@ -110,6 +110,9 @@ LoanInputs scheduleFieldInputs(const ScheduleWindow& w) {
     putText(in, "day_count", choiceText(calendar.dayCount));
     putText(in, "first_payment", calendar.firstPayment->text().trimmed().toStdString());
     putText(in, "rounding", choiceText(calendar.rounding));
+    putText(in, "odd_interest", choiceText(calendar.oddInterest));
+    putText(in, "odd_days", choiceText(calendar.oddDays));
+    putText(in, "payoff", calendar.payoff->text().trimmed().toStdString());
     const LoanTermsSection& terms = *w.terms;
     std::vector<std::string> changes;
     for (int row = 0; row < terms.rateChanges->rowCount(); ++row) {
@@ -141,16 +144,29 @@ LoanInputs scheduleFieldInputs(const ScheduleWindow& w) {
 }
 
 bool isScheduleFieldKey(std::string_view key) {
-    static const std::string_view keys[] = {"loan",          "per",
-                                            "rat",           "pmt",
-                                            "frek",          "loan_date",
-                                            "timing",        "extra",
-                                            "lumps",         "day_count",
-                                            "first_payment", "rounding",
-                                            "rate_changes",  "after_rate_change",
-                                            "compounding",   "interest_only",
-                                            "extra_effect",  "repayment",
-                                            "fees",          "financed_fee",
+    static const std::string_view keys[] = {"loan",
+                                            "per",
+                                            "rat",
+                                            "pmt",
+                                            "frek",
+                                            "loan_date",
+                                            "timing",
+                                            "extra",
+                                            "lumps",
+                                            "day_count",
+                                            "first_payment",
+                                            "rounding",
+                                            "odd_interest",
+                                            "odd_days",
+                                            "payoff",
+                                            "rate_changes",
+                                            "after_rate_change",
+                                            "compounding",
+                                            "interest_only",
+                                            "extra_effect",
+                                            "repayment",
+                                            "fees",
+                                            "financed_fee",
                                             "periodic_fee"};
     return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
 }
@@ -190,6 +206,9 @@ void setScheduleFieldInputs(ScheduleWindow& w, const LoanInputs& in) {
     choose(calendar.dayCount, fieldText(in, "day_count"));
     calendar.firstPayment->setText(fieldText(in, "first_payment"));
     choose(calendar.rounding, fieldText(in, "rounding"));
+    choose(calendar.oddInterest, fieldText(in, "odd_interest"));
+    choose(calendar.oddDays, fieldText(in, "odd_days"));
+    calendar.payoff->setText(fieldText(in, "payoff"));
     LoanTermsSection& terms = *w.terms;
     std::vector<std::vector<QString>> changes;
     for (const std::string& change : fieldList(in, "rate_changes")) {

@@ -45,7 +45,8 @@ int ScheduleWindow::buildInputPages(QWidget* panel) {
         connect(page, &InputSection::changed, this, &ScheduleWindow::recompute);
     }
     openCalendar->setAccessibleDescription(QStringLiteral(
-        "Day count, first payment date and rounding, as a lender's statement has them"));
+        "Day count, first payment date, odd interest, rounding and a payoff date, as a "
+        "lender's statement has them"));
     openTerms->setAccessibleDescription(QStringLiteral(
         "Rate changes, compounding, interest-only payments, what extras do and the repayment"));
     openFees->setAccessibleDescription(
@@ -56,6 +57,9 @@ int ScheduleWindow::buildInputPages(QWidget* panel) {
 
     fields_.insert({{ScheduleField::DayCount, calendar->dayCount},
                     {ScheduleField::FirstPayment, calendar->firstPayment},
+                    {ScheduleField::OddInterest, calendar->oddInterest},
+                    {ScheduleField::OddDays, calendar->oddDays},
+                    {ScheduleField::Payoff, calendar->payoff},
                     {ScheduleField::RateChange, terms->rateChanges},
                     {ScheduleField::AfterRateChange, terms->afterRateChange},
                     {ScheduleField::Compounding, terms->compounding},

@@ -130,7 +130,8 @@ QString PaymentTable::cellText(int row, int column) const {
     case pelmora::kScheduleRateColumn:
         return rateText(r.rate, locale_);
     case pelmora::kScheduleNoteColumn:
-        return r.isBalloon                ? QStringLiteral("Balloon")
+        return r.number == 0              ? QStringLiteral("Interest paid on the loan date")
+               : r.isBalloon              ? QStringLiteral("Balloon")
                : r.isNegativeAmortization ? QStringLiteral("Negative amortization")
                                           : QString();
     default:

@@ -2,6 +2,7 @@
 
 #include "Shared/LocaleNumbers.h"
 #include "core/Apr.h"
+#include "core/Payoff.h"
 
 const char* const kAprEuExplanation =
     "The yearly rate, compounded, at which the amount received equals every payment and fee "
@@ -65,6 +66,19 @@ TotalLines scheduleTotalLines(const pelmora::ScheduleInputs& inputs,
         lines.append({QStringLiteral("Total extra"), money(totals.totalExtra), {}});
         lines.append({QStringLiteral("Interest saved"), money(totals.interestSaved), {}});
         lines.append({QStringLiteral("Payments saved"), count(totals.paymentsSaved), {}});
+    }
+    if (inputs.payoffDate) {
+        // Throws ScheduleError like the schedule does; the window shows it beside the date.
+        const pelmora::PayoffQuote quote =
+            pelmora::payoffQuote(inputs, schedule, *inputs.payoffDate);
+        lines.append({QStringLiteral("Payoff on %1").arg(date(quote.date)), money(quote.amount),
+                      QStringLiteral("What clears the loan on that date: the balance after the "
+                                     "payments due before it and the interest accrued since")});
+        lines.append({QStringLiteral("Accrued interest"), money(quote.accruedInterest),
+                      QStringLiteral("The interest from the last payment to the payoff date")});
+        lines.append({QStringLiteral("Per diem"), money(quote.perDiem),
+                      QStringLiteral("One day's interest on the balance: what each day later "
+                                     "adds to the payoff")});
     }
     if (totals.feesPaid != 0)
         lines.append({QStringLiteral("Fees paid"), money(totals.feesPaid),

@@ -91,6 +91,12 @@ QString captionOf(ScheduleField field) {
         return QStringLiteral("Day count");
     case ScheduleField::FirstPayment:
         return QStringLiteral("First payment date");
+    case ScheduleField::OddInterest:
+        return QStringLiteral("Odd interest");
+    case ScheduleField::OddDays:
+        return QStringLiteral("Odd days counted");
+    case ScheduleField::Payoff:
+        return QStringLiteral("Payoff on");
     }
     return {};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DayCount.h"
+#include "core/OddPeriod.h"
 #include "core/Rounding.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -12,15 +13,21 @@
 namespace pelmora::cli {
 
 // The schedule's calendar inputs as the command line (--day-count, --first-payment,
-// --rounding) and the JSON Lines op "schedule" (day_count, first_payment, rounding) give
-// them. The names are checked at once; the first payment date stays a text until the
-// schedule's inputs are built, so its problem is reported against its own field.
+// --rounding, --odd-interest, --odd-days, --payoff) and the JSON Lines op "schedule"
+// (day_count, first_payment, rounding, odd_interest, odd_days, payoff) give them. The
+// names are checked at once; the dates stay texts until the schedule's inputs are built,
+// so their problems are reported against their own fields.
 struct CalendarTexts {
     std::optional<DayCount> dayCount;
     std::optional<std::string> firstPayment; // YYYY-MM-DD
     std::optional<RoundingRule> rounding;
+    std::optional<OddInterest> oddInterest;
+    std::optional<OddDays> oddDays;
+    std::optional<std::string> payoff; // YYYY-MM-DD
 
-    bool anyGiven() const { return dayCount || firstPayment || rounding; }
+    bool anyGiven() const {
+        return dayCount || firstPayment || rounding || oddInterest || oddDays || payoff;
+    }
 };
 
 bool isCalendarOption(std::string_view name);

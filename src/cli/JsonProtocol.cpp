@@ -133,6 +133,11 @@ std::string runRequest(const Request& request, char decimalSeparator) {
         return scheduleResponse({fields.loan, fields.per, fields.rat, fields.pmt, fields.frek},
                                 request.schedule, decimalSeparator);
     }
+    if (request.op == Operation::payoff) { // the schedule's inputs and the date
+        typeFields(request, fields);
+        return payoffResponse({fields.loan, fields.per, fields.rat, fields.pmt, fields.frek},
+                              request.schedule, decimalSeparator);
+    }
     if (request.op == Operation::compare) // loan inputs, always with a full stop
         return compareResponse(request.offers);
 
@@ -165,6 +170,7 @@ std::string runRequest(const Request& request, char decimalSeparator) {
             model.recompute();
             break;
         case Operation::schedule: // answered above
+        case Operation::payoff:
         case Operation::compare:
         case Operation::apr:
             break;

@@ -52,8 +52,10 @@ Operation parseOp(const json& value) {
         return Operation::compare;
     if (text == "apr")
         return Operation::apr;
+    if (text == "payoff")
+        return Operation::payoff;
     throw BadRequest("unknown op " + quotedForMessage(text) +
-                     " (calculate, panel, table, schedule, compare or apr)");
+                     " (calculate, panel, table, schedule, compare, apr or payoff)");
 }
 
 ComputeMode parseMode(const json& value) {
@@ -317,7 +319,8 @@ Request parse(std::string_view line) {
     } else if (document.contains("offers")) {
         throw BadRequest("offers belongs to op \"compare\" only");
     }
-    if (!scheduleKey.empty() && request.op != Operation::schedule)
+    const bool scheduleOp = request.op == Operation::schedule || request.op == Operation::payoff;
+    if (!scheduleKey.empty() && !scheduleOp)
         throw BadRequest(scheduleKey + " belongs to op \"schedule\" only");
     if (!aprKey.empty() && request.op != Operation::apr)
         throw BadRequest(aprKey + " belongs to op \"apr\" only");
@@ -328,7 +331,7 @@ Request parse(std::string_view line) {
         if (!document.contains("flows"))
             throw BadRequest("op \"apr\" needs flows");
     }
-    if (request.op == Operation::schedule) {
+    if (scheduleOp) {
         if (document.contains("mode") || document.contains("include_taxes"))
             throw BadRequest("mode and include_taxes do not go with op \"schedule\"");
         if (auto problem = checkScheduleFields(request.fields))

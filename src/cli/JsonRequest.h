@@ -17,7 +17,7 @@
 
 namespace pelmora::cli {
 
-enum class Operation { calculate, panel, table, schedule, compare, apr };
+enum class Operation { calculate, panel, table, schedule, compare, apr, payoff };
 
 struct Pick {
     Axis axis;
@@ -45,10 +45,10 @@ struct Request {
     // Request, and it crashes doing so.
     Grid grid;
     std::vector<FigureSetting> figures;
-    ScheduleTexts schedule; // op "schedule" only
+    ScheduleTexts schedule; // ops "schedule" and "payoff" only
     // op "compare": each offer's inputs object (loan file inputs), as JSON text.
     std::vector<std::string> offers;
-    AprRequest apr;         // op "apr" only
+    AprRequest apr; // op "apr" only
 };
 
 // One request line, checked in full before anything runs: either the request or the

@@ -204,6 +204,12 @@ ScheduleInputs withOptionsOver(ScheduleInputs inputs, const ScheduleOptions& opt
             inputs.firstPayment = typed.firstPayment;
         else if (option == "--rounding")
             inputs.rounding = typed.rounding;
+        else if (option == "--odd-interest")
+            inputs.oddInterest = typed.oddInterest;
+        else if (option == "--odd-days")
+            inputs.oddDays = typed.oddDays;
+        else if (option == "--payoff")
+            inputs.payoffDate = typed.payoffDate;
         else if (option == "--fee")
             inputs.fees = typed.fees;
         else if (option == "--financed-fee")

@@ -24,6 +24,8 @@ constexpr const char* kUsage =
     "                    [--fee AMOUNT]... [--financed-fee AMOUNT] [--periodic-fee AMOUNT]\n"
     "                    [--day-count CONVENTION] [--first-payment YYYY-MM-DD]\n"
     "                    [--rounding half-away|half-even|down|up]\n"
+    "                    [--odd-interest level|first|closing|last] [--odd-days period|365|360]\n"
+    "                    [--payoff YYYY-MM-DD]\n"
     "                    [--format table|csv|json] [--decimal-separator C]\n"
     "       pelmora-calc --schedule --file FILE.pelmora [OPTION]...\n"
     "       pelmora-calc --compare FILE.pelmora FILE.pelmora... [--format table|csv|json]\n"
@@ -154,7 +156,8 @@ where inputs holds texts under the keys of the op "schedule" with a full stop as
 separator: loan, per, rat, pmt, frek, loan_date, timing, extra, lumps (a list of texts),
 rate_changes (a list of "N=PERCENT" or "YYYY-MM-DD=PERCENT"), after_rate_change,
 compounding ("2"), interest_only ("24"), extra_effect, repayment, day_count,
-first_payment, rounding, fees (a list of amounts), financed_fee and periodic_fee, each
+first_payment, rounding, odd_interest, odd_days, payoff, fees (a list of amounts),
+financed_fee and periodic_fee, each
 in the text of the --schedule option of the same input; a key left out or an empty
 text leaves the input at its default. A file that is not a loan file, of a newer
 version, with a value out of range or over 1 MiB is refused (exit status 1); an unknown
@@ -262,14 +265,47 @@ Interest by the calendar (--schedule), to match a lender's statement to the cent
                            how each period's interest and the level payment are
                            rounded to the cent: halves away from zero (default),
                            halves to the even cent, toward zero, away from zero
-The regular payment stays the level payment of the loan; the last payment takes up the
-difference the calendar makes, and the totals show it. With a day count other than
+  --odd-interest level|first|closing|last
+                           how the regular payment meets unequal periods (a first
+                           payment date, a day count other than periodic):
+                           level (default): the payment that repays the loan exactly
+                             over the periods as they fall, each at its own rate; the
+                             last payment differs by cents. Most consumer lenders;
+                           first: the schedule runs as if the loan began one regular
+                             period before the first payment date, and the odd days'
+                             interest (the first period's less a regular period's) is
+                             added to the first payment, taken off when it is short.
+                             Car loans and lenders who quote a fixed payment;
+                           closing: the odd days' interest, from the loan date to one
+                             regular period before the first payment date, is paid on
+                             the loan date (row 0, "Interest paid on the loan date"),
+                             then regular periods; it counts in the finance charge,
+                             the total cost of credit and both APRs. US mortgages'
+                             prepaid interest; needs a first period of at least one
+                             regular period;
+                           last: the level payment of equal periods; the last payment
+                             takes up the difference (as before)
+  --odd-days period|365|360
+                           how an odd first period's interest is counted under
+                           periodic: period (default) the rate per period times its
+                           days / the days of the regular period ending on the first
+                           payment date; 365 or 360 simple interest at the annual rate
+                           times its days / 365 or / 360, as many consumer lenders count
+  --payoff YYYY-MM-DD      the payoff on that date joins the totals: the balance after
+                           the payments due before it, the interest accrued since by
+                           the day count, and the per diem (one day's interest on that
+                           balance); json totals "payoff": {date, balance,
+                           accrued_interest, unpaid_interest, amount, per_diem}. What a
+                           lender quotes for a sale or a refinancing on that day
+With a day count other than
 periodic or a first payment date, the CSV and JSON rows gain a days column (the 30/360
 days for 30/360, calendar days otherwise); the JSON totals always give last_payment.
 A given payment must cover the interest of the longest period on the whole loan. With
 --timing begin the payment on the loan date has no days and no interest.
-JSON Lines op "schedule": the keys day_count, first_payment and rounding take the
-values of these options as strings.
+JSON Lines op "schedule": the keys day_count, first_payment, rounding, odd_interest,
+odd_days and payoff take the values of these options as strings. The op "payoff" takes
+the keys of the op "schedule", the date under payoff, and answers {"payoff": {date,
+balance, accrued_interest, unpaid_interest, amount, per_diem} or null, "error", "field"}.
 )";
 
 // "--name=value" or "--name value"; the value may begin with "-" (a negative amount).

@@ -6,6 +6,7 @@
 
 #include "core/LoanFields.h"
 #include "core/NumberText.h"
+#include "core/Payoff.h"
 #include "core/ScheduleCsv.h"
 
 #include <nlohmann/json.hpp>
@@ -100,7 +101,8 @@ std::string withMember(std::string object, const char* name, const std::string& 
 // Whether the outputs show the calendar's inputs and the last payment: only when one of
 // them was given, so that a schedule without them reads exactly as before.
 bool showsCalendar(const ScheduleInputs& in) {
-    return calendarInputsGiven(in) || in.rounding != RoundingRule::HalfAway;
+    return calendarInputsGiven(in) || in.rounding != RoundingRule::HalfAway ||
+           in.oddInterest != OddInterest::Level || in.oddDays != OddDays::Period;
 }
 
 std::string withCalendarInputs(std::string inputs, const ScheduleInputs& in) {
@@ -110,6 +112,8 @@ std::string withCalendarInputs(std::string inputs, const ScheduleInputs& in) {
     inputs = withMember(std::move(inputs), "first_payment",
                         in.firstPayment ? date(*in.firstPayment) : std::string("null"));
     inputs = withMember(std::move(inputs), "rounding", quoted(roundingRuleName(in.rounding)));
+    inputs = withMember(std::move(inputs), "odd_interest", quoted(oddInterestName(in.oddInterest)));
+    inputs = withMember(std::move(inputs), "odd_days", quoted(oddDaysName(in.oddDays)));
     return inputs;
 }
 
@@ -229,6 +233,11 @@ ScheduleInputs scheduleInputsFrom(const ScheduleFieldTexts& fields, const Schedu
     }
     in.dayCount = texts.calendar.dayCount.value_or(DayCount::Periodic);
     in.rounding = texts.calendar.rounding.value_or(RoundingRule::HalfAway);
+    in.oddInterest = texts.calendar.oddInterest.value_or(OddInterest::Level);
+    in.oddDays = texts.calendar.oddDays.value_or(OddDays::Period);
+    if (texts.calendar.payoff)
+        in.payoffDate = convertFor(ScheduleField::Payoff, -1,
+                                   [&] { return parseIsoDate(*texts.calendar.payoff); });
     if (texts.calendar.firstPayment)
         in.firstPayment = convertFor(ScheduleField::FirstPayment, -1,
                                      [&] { return parseIsoDate(*texts.calendar.firstPayment); });
@@ -329,6 +338,12 @@ std::string protocolFieldName(ScheduleField field, int index) {
         return "day_count";
     case ScheduleField::FirstPayment:
         return "first_payment";
+    case ScheduleField::OddInterest:
+        return "odd_interest";
+    case ScheduleField::OddDays:
+        return "odd_days";
+    case ScheduleField::Payoff:
+        return "payoff";
     case ScheduleField::Schedule:
         return "";
     case ScheduleField::RateChange:
@@ -351,6 +366,17 @@ std::string protocolFieldName(ScheduleField field, int index) {
         return "periodic_fee";
     }
     return "";
+}
+
+std::string payoffJson(const PayoffQuote& quote) {
+    return JsonObject()
+        .add("date", date(quote.date))
+        .add("balance", money(quote.balance))
+        .add("accrued_interest", money(quote.accruedInterest))
+        .add("unpaid_interest", money(quote.unpaidInterest))
+        .add("amount", money(quote.amount))
+        .add("per_diem", money(quote.perDiem))
+        .done();
 }
 
 std::string scheduleJson(const ScheduleInputs& in, const Schedule& s) {
@@ -470,6 +496,8 @@ std::string scheduleJson(const ScheduleInputs& in, const Schedule& s) {
         .add("last_regular_payment", t.lastRegularPayment ? money(*t.lastRegularPayment) : "null");
     for (const auto& [name, value] : costTotalsJson(t, creditCost(in, s)))
         totalsObject.add(name, value);
+    if (in.payoffDate)
+        totalsObject.add("payoff", payoffJson(payoffQuote(in, s, *in.payoffDate)));
     const std::string totals = totalsObject.done();
     return JsonObject()
         .add("inputs", withCalendarInputs(inputs, in))
@@ -503,6 +531,9 @@ void writeScheduleTable(std::ostream& out, const ScheduleInputs& in, const Sched
         if (in.firstPayment)
             lines.emplace_back("First payment", formatIsoDate(*in.firstPayment));
         lines.emplace_back("Rounding", roundingRuleName(in.rounding));
+        lines.emplace_back("Odd interest", oddInterestName(in.oddInterest));
+        if (in.oddDays != OddDays::Period)
+            lines.emplace_back("Odd days", std::string("/ ") + oddDaysName(in.oddDays));
     }
     if (in.extra.amount > 0)
         lines.emplace_back("Extra payment",
@@ -546,6 +577,13 @@ void writeScheduleTable(std::ostream& out, const ScheduleInputs& in, const Sched
         lines.emplace_back("Total extra", amount(t.totalExtra));
         lines.emplace_back("Interest saved", amount(t.interestSaved));
         lines.emplace_back("Payments saved", std::to_string(t.paymentsSaved));
+    }
+    if (in.payoffDate) {
+        const PayoffQuote quote = payoffQuote(in, s, *in.payoffDate);
+        lines.emplace_back("Payoff on " + formatIsoDate(quote.date), amount(quote.amount));
+        lines.emplace_back("  Balance", amount(quote.balance));
+        lines.emplace_back("  Accrued interest", amount(quote.accruedInterest));
+        lines.emplace_back("  Per diem", amount(quote.perDiem));
     }
     // Values start in column 21, or further right when a long caption needs it.
     std::size_t valueColumn = 20;
@@ -651,6 +689,25 @@ int runScheduleCommand(const CalculationOptions& calculation, const ScheduleOpti
     } catch (const CalcError& error) {
         err << "pelmora-calc: " << error.what() << '\n' << std::flush;
         return 1;
+    }
+}
+
+std::string payoffResponse(const ScheduleFieldTexts& fields, const ScheduleTexts& texts,
+                           char separator) {
+    try {
+        const ScheduleInputs inputs = scheduleInputsFrom(fields, texts, separator);
+        if (!inputs.payoffDate)
+            return "{\"payoff\":null,\"error\":\"The op payoff needs the key payoff, the date "
+                   "(YYYY-MM-DD)\",\"field\":\"payoff\"}";
+        const Schedule schedule = computeSchedule(inputs);
+        return "{\"payoff\":" + payoffJson(payoffQuote(inputs, schedule, *inputs.payoffDate)) +
+               ",\"error\":null,\"field\":null}";
+    } catch (const ScheduleError& error) {
+        const std::string field = protocolFieldName(error.field(), error.index());
+        return "{\"payoff\":null,\"error\":" + quoted(messageAsTyped(error, texts)) +
+               ",\"field\":" + (field.empty() ? "null" : quoted(field)) + "}";
+    } catch (const CalcError& error) {
+        return "{\"payoff\":null,\"error\":" + quoted(error.what()) + ",\"field\":null}";
     }
 }
 

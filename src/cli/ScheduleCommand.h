@@ -55,6 +55,12 @@ void writeScheduleAs(ScheduleFormat format, const ScheduleInputs& inputs, const 
 int runScheduleCommand(const CalculationOptions& calculation, const ScheduleOptions& options,
                        char decimalSeparator, std::ostream& out, std::ostream& err);
 
+// The response line of the JSON Lines op "payoff": the schedule op's keys, the key
+// "payoff" the date; {"payoff": {date, balance, accrued_interest, unpaid_interest, amount,
+// per_diem}, "error", "field"} (without the newline).
+std::string payoffResponse(const ScheduleFieldTexts& fields, const ScheduleTexts& texts,
+                           char decimalSeparator);
+
 // The response line of the JSON Lines op "schedule" (without the newline).
 std::string scheduleResponse(const ScheduleFieldTexts& fields, const ScheduleTexts& texts,
                              char decimalSeparator);

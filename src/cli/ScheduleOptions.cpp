@@ -110,8 +110,8 @@ bool isScheduleOption(std::string_view name) {
     return name == "--loan-date" || name == "--timing" || name == "--extra" || name == "--lump" ||
            name == "--format" || name == "--rate-change" || name == "--after-rate-change" ||
            name == "--compounding" || name == "--interest-only" || name == "--extra-effect" ||
-           name == "--repayment" || name == "--fee" ||
-           name == "--financed-fee" || name == "--periodic-fee" || isCalendarOption(name);
+           name == "--repayment" || name == "--fee" || name == "--financed-fee" ||
+           name == "--periodic-fee" || isCalendarOption(name);
 }
 
 void addScheduleOption(ScheduleOptions& options, std::string_view name, const std::string& value) {
@@ -215,7 +215,8 @@ void checkScheduleUsage(const Options& options) {
         if (schedule.file)
             throw UsageError("--file goes with --schedule");
         if (schedule.texts.calendar.anyGiven())
-            throw UsageError("--day-count, --first-payment and --rounding go with --schedule");
+            throw UsageError("--day-count, --first-payment, --rounding, --odd-interest, --odd-days "
+                             "and --payoff go with --schedule");
         if (schedule.anyOption)
             throw UsageError(schedule.firstOption + " goes with --schedule");
         return;

@@ -3,11 +3,18 @@
 #include "MoneySums.h"
 
 #include <algorithm>
+#include <span>
 #include <vector>
 
 namespace pelmora {
 
 namespace {
+
+// Where payment 1 is in a schedule's rows: after a row 0, the interest paid on the loan
+// date, which is no payment.
+std::size_t firstPaymentRow(const Schedule& schedule) {
+    return !schedule.rows.empty() && schedule.rows.front().number == 0 ? 1 : 0;
+}
 
 // The old loan's interest and periodic fee of each payment after `date`, and its balance
 // on that date.
@@ -54,12 +61,15 @@ OldLoanLeft oldLoanLeft(const RefinanceInputs& in, std::chrono::year_month_day d
     rest.firstPayment.reset();
     rest.interestOnly = 0;
     rest.rateChanges.clear();
-    if (made < static_cast<int>(old.rows.size())) {
-        rest.annualRate = old.rows[static_cast<std::size_t>(made)].rate;
+    // The row of payment `number`.
+    const auto payment = [&](int number) -> const ScheduleRow& {
+        return old.rows[firstPaymentRow(old) + static_cast<std::size_t>(number - 1)];
+    };
+    if (made < old.totals.paymentsMade) {
+        rest.annualRate = payment(made + 1).rate;
         for (const int from : old.rateChangePayments)
             if (from > made + 1 && from - made <= rest.payments)
-                rest.rateChanges.push_back(
-                    {from - made, std::nullopt, old.rows[static_cast<std::size_t>(from - 1)].rate});
+                rest.rateChanges.push_back({from - made, std::nullopt, payment(from).rate});
     }
     left.balance = *in.typedBalance;
     left.interest.clear();
@@ -106,19 +116,23 @@ BreakEven computeBreakEven(const RefinanceInputs& in) {
     result.savingPerPayment = subtractMoney(old.regularPayment, next.totals.regularPayment);
 
     // Each schedule keeps its own totals within Money, but their sums with the fees and
-    // with each other can outgrow it: every one is checked.
+    // with each other can outgrow it: every one is checked. The new loan's payments are
+    // compared with the old loan's one by one; interest it has paid on its date (a row 0)
+    // is in its interest so far from payment 1 on.
     const Money feesOnTheDate = addMoney(upfrontTotal(fresh), fresh.financedFee);
-    const std::size_t longest = std::max(old.interest.size(), next.rows.size());
+    const std::span<const ScheduleRow> payments =
+        std::span<const ScheduleRow>(next.rows).subspan(firstPaymentRow(next));
+    const std::size_t longest = std::max(old.interest.size(), payments.size());
     Money oldInterest = 0, oldFees = 0, newPeriodicFees = 0;
     for (std::size_t k = 0; k < longest; ++k) {
         if (k < old.interest.size()) {
             oldInterest = addMoney(oldInterest, old.interest[k]);
             oldFees = addMoney(oldFees, old.fees[k]);
         }
-        if (k < next.rows.size())
-            newPeriodicFees = addMoney(newPeriodicFees, next.rows[k].fee);
+        if (k < payments.size())
+            newPeriodicFees = addMoney(newPeriodicFees, payments[k].fee);
         const Money newSoFar = addMoney(
-            addMoney(next.rows[std::min(k, next.rows.size() - 1)].interestSoFar, feesOnTheDate),
+            addMoney(payments[std::min(k, payments.size() - 1)].interestSoFar, feesOnTheDate),
             newPeriodicFees);
         if (!result.breakEvenPayment && newSoFar < addMoney(oldInterest, oldFees))
             result.breakEvenPayment = static_cast<int>(k + 1);

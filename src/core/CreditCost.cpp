@@ -10,11 +10,21 @@ Money sum(Money a, Money b) {
     return addMoney(a, b);
 }
 
-Money received(const ScheduleInputs& in) {
-    Money fees = 0;
+// The interest paid on the loan date (row 0), a finance charge paid at the start.
+Money closingInterest(const Schedule& contract) {
+    return !contract.rows.empty() && contract.rows.front().number == 0
+               ? contract.rows.front().payment
+               : 0;
+}
+
+// What the borrower has in hand on the loan date: the loan less the upfront fees and the
+// interest paid then (Regulation Z counts such prepaid interest as a prepaid finance
+// charge, 12 CFR 1026.18(b)(3); the Directive's total cost of credit includes all interest).
+Money received(const ScheduleInputs& in, const Schedule& contract) {
+    Money charges = closingInterest(contract);
     for (const Money fee : in.fees)
-        fees = sum(fees, fee);
-    return subtractMoney(in.loan, fees);
+        charges = sum(charges, fee);
+    return subtractMoney(in.loan, charges); // a negative figure is refused by the rate solver
 }
 
 // Periods from the loan date to payment `number`.
@@ -41,14 +51,15 @@ EuCountingUnit euDatedUnit(int paymentsPerYear) {
 
 std::vector<DiscountTerm> euContractTerms(const ScheduleInputs& in, const Schedule& contract) {
     // Written in place: a term built apart and copied in is a store the next load waits on.
-    std::vector<DiscountTerm> terms(contract.rows.size() + 1);
-    terms[0] = {static_cast<double>(received(in)), FlowTime{0, 1}, 0};
+    const std::size_t skip = !contract.rows.empty() && contract.rows.front().number == 0;
+    std::vector<DiscountTerm> terms(contract.rows.size() + 1 - skip);
+    terms[0] = {static_cast<double>(received(in, contract)), FlowTime{0, 1}, 0};
     // With a first payment date the periods are no longer equal: every date is counted.
     const bool dated = in.firstPayment.has_value() || isDaily(in.paymentsPerYear);
     const EuCountingUnit unit = euDatedUnit(in.paymentsPerYear);
-    for (std::size_t k = 0; k < contract.rows.size(); ++k) {
+    for (std::size_t k = skip; k < contract.rows.size(); ++k) {
         const ScheduleRow& row = contract.rows[k];
-        DiscountTerm& term = terms[k + 1];
+        DiscountTerm& term = terms[k + 1 - skip];
         term.amount = -static_cast<double>(sum(row.payment, row.fee));
         term.time = dated ? euTimeBetween(in.loanDate, row.date, unit)
                           : FlowTime{periodsTo(in, row.number), in.paymentsPerYear};
@@ -57,8 +68,9 @@ std::vector<DiscountTerm> euContractTerms(const ScheduleInputs& in, const Schedu
 }
 
 std::vector<DiscountTerm> usContractTerms(const ScheduleInputs& in, const Schedule& contract) {
-    std::vector<DiscountTerm> terms(contract.rows.size() + 1);
-    terms[0] = {static_cast<double>(received(in)), FlowTime{0, 1}, 0};
+    const std::size_t skip = !contract.rows.empty() && contract.rows.front().number == 0;
+    std::vector<DiscountTerm> terms(contract.rows.size() + 1 - skip);
+    terms[0] = {static_cast<double>(received(in, contract)), FlowTime{0, 1}, 0};
     // An odd first period (Appendix J (b)(4) and (b)(5)): the unit periods and the fraction
     // from the loan date to the first payment date, then one more whole unit period for
     // each payment.
@@ -66,9 +78,9 @@ std::vector<DiscountTerm> usContractTerms(const ScheduleInputs& in, const Schedu
     if (in.firstPayment)
         first =
             usTimeBetween(in.loanDate, *in.firstPayment, unitPeriodOfFrequency(in.paymentsPerYear));
-    for (std::size_t k = 0; k < contract.rows.size(); ++k) {
+    for (std::size_t k = skip; k < contract.rows.size(); ++k) {
         const ScheduleRow& row = contract.rows[k];
-        DiscountTerm& term = terms[k + 1];
+        DiscountTerm& term = terms[k + 1 - skip];
         term.amount = -static_cast<double>(sum(row.payment, row.fee));
         term.time.num = in.firstPayment ? first.whole + row.number - 1 : periodsTo(in, row.number);
         term.fraction = first.fraction;
@@ -88,11 +100,12 @@ CreditCost creditCost(const ScheduleInputs& inputs, const Schedule& schedule) {
     }
 
     CreditCost cost;
-    cost.amountReceived = received(inputs);
+    cost.amountReceived = received(inputs, *contract);
     for (const ScheduleRow& row : contract->rows)
-        cost.totalAmountPayable = sum(cost.totalAmountPayable, sum(row.payment, row.fee));
-    // Fees beyond the loan leave less than nothing received; the cost is then more than
-    // everything paid, and may outgrow the cents.
+        if (row.number > 0) // the interest on the loan date is paid out of the loan
+            cost.totalAmountPayable = sum(cost.totalAmountPayable, sum(row.payment, row.fee));
+    // Fees and interest beyond the loan leave less than nothing received; the cost is then
+    // more than everything paid, and may outgrow the cents.
     cost.totalCostOfCredit = subtractMoney(cost.totalAmountPayable, cost.amountReceived);
     cost.amountFinanced = cost.amountReceived;
     cost.financeCharge = subtractMoney(cost.totalAmountPayable, cost.amountFinanced);

@@ -225,6 +225,17 @@ std::string checkRounding(std::string_view text) {
                : quotedText(text) + " is not half-away, half-even, down or up";
 }
 
+std::string checkOddInterest(std::string_view text) {
+    return text.empty() || parseOddInterest(text)
+               ? ""
+               : quotedText(text) + " is not level, first, closing or last";
+}
+
+std::string checkOddDays(std::string_view text) {
+    return text.empty() || parseOddDays(text) ? ""
+                                              : quotedText(text) + " is not period, 365 or 360";
+}
+
 // The one table of inputs. A key added to the op "schedule" is one row here: its key,
 // whether it repeats, whether it is one of the op's fields, its option and its check.
 constexpr LoanInputKey kKeys[] = {
@@ -251,6 +262,9 @@ constexpr LoanInputKey kKeys[] = {
     {"first_payment", LoanInputForm::Text, LoanInputPlace::Key, "--first-payment",
      checkFirstPayment},
     {"rounding", LoanInputForm::Text, LoanInputPlace::Key, "--rounding", checkRounding},
+    {"odd_interest", LoanInputForm::Text, LoanInputPlace::Key, "--odd-interest", checkOddInterest},
+    {"odd_days", LoanInputForm::Text, LoanInputPlace::Key, "--odd-days", checkOddDays},
+    {"payoff", LoanInputForm::Text, LoanInputPlace::Key, "--payoff", checkFirstPayment},
     {"fees", LoanInputForm::TextList, LoanInputPlace::Key, "--fee", checkFee},
     {"financed_fee", LoanInputForm::Text, LoanInputPlace::Key, "--financed-fee", checkFinancedFee},
     {"periodic_fee", LoanInputForm::Text, LoanInputPlace::Key, "--periodic-fee", checkPeriodicFee},
@@ -602,6 +616,13 @@ ScheduleInputs loanScheduleInputs(const LoanInputs& inputs, std::chrono::year_mo
     // The rounding has no field of its own: its problem is the schedule's.
     in.rounding = choice(ScheduleField::Schedule, "rounding", parseRoundingRule, checkRounding,
                          RoundingRule::HalfAway);
+    in.oddInterest = choice(ScheduleField::OddInterest, "odd_interest", parseOddInterest,
+                            checkOddInterest, OddInterest::Level);
+    in.oddDays =
+        choice(ScheduleField::OddDays, "odd_days", parseOddDays, checkOddDays, OddDays::Period);
+    if (!text("payoff").empty())
+        in.payoffDate = read(ScheduleField::Payoff, "payoff",
+                             [](const std::string& t) { return parseIsoDate(t); });
 
     const std::vector<std::string> fees = list("fees");
     for (std::size_t i = 0; i < fees.size(); ++i) {

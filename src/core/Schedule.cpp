@@ -2,6 +2,7 @@
 
 #include "Frequencies.h"
 #include "MoneySums.h"
+#include "Payoff.h"
 #include "ScheduleTerms.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace pelmora {
 
@@ -80,6 +82,7 @@ InterestTerms withCalendar(InterestTerms terms, const ScheduleInputs& in) {
     if (in.firstPayment && in.dayCount == DayCount::Periodic) {
         terms.oddPeriodEnd = in.firstPayment;
         terms.oddPeriodShare = oddPeriodShare(in.loanDate, *in.firstPayment, in.paymentsPerYear);
+        terms.oddDayCount = oddDaysCount(in.oddDays);
     }
     return terms;
 }
@@ -113,6 +116,9 @@ struct Plan {
     bool paymentIsLevel;         // computed (a level payment must reduce the balance)
     std::optional<Money> raisedFrom;
     bool balloonPossible; // the payment is below the level payment
+    // Unequal periods under OddInterest::Level: the level payments repay the balance over
+    // the schedule's own periods.
+    std::shared_ptr<const CalendarAnnuity> annuity;
 };
 
 // What a run found besides its rows.
@@ -173,6 +179,25 @@ Level levelFor(Money balance, const InterestTerms& terms, int payments, bool beg
     return level;
 }
 
+// The schedule's own periods, for the level payment over unequal periods.
+std::shared_ptr<const CalendarAnnuity> annuityOver(const ScheduleInputs& in) {
+    std::vector<year_month_day> dates;
+    dates.reserve(static_cast<std::size_t>(in.payments));
+    for (int number = 1; number <= in.payments; ++number)
+        dates.push_back(schedulePaymentDate(in, number));
+    return std::make_shared<const CalendarAnnuity>(in.loanDate, std::move(dates),
+                                                   in.timing == PaymentTiming::Begin);
+}
+
+Level calendarLevel(const CalendarAnnuity& annuity, Money balance, const InterestTerms& terms,
+                    int from) {
+    const auto payment = annuity.payment(balance, terms, from);
+    if (!payment)
+        throw ScheduleError(ScheduleField::Schedule, -1,
+                            "The payment that repays this loan is too large to hold in cents");
+    return Level{*payment, std::nullopt};
+}
+
 [[noreturn]] void neverRepaid(const std::string& why) {
     throw ScheduleError(ScheduleField::AfterRateChange, -1,
                         "With the payment kept after a rate change, the loan is never repaid: " +
@@ -218,7 +243,8 @@ template <typename TakeRow> RunResult runPayments(const Plan& plan, bool withExt
     bool runsOn = false;
 
     const auto relevel = [&](Money balance, const InterestTerms& at, int left) {
-        Level level = levelFor(balance, at, left, false);
+        Level level = plan.annuity ? calendarLevel(*plan.annuity, balance, at, payments - left + 1)
+                                   : levelFor(balance, at, left, false);
         if (level.raisedFrom && !result.raisedFrom)
             result.raisedFrom = level.raisedFrom;
         paymentIsLevel = true;
@@ -362,6 +388,8 @@ void addYearsAndTotals(Schedule& schedule, const Plan& plan, const RunResult& ru
     totals.regularPayment = run.regularPayment;
     totals.paymentsScheduled = plan.inputs.payments;
     totals.paymentsMade = static_cast<int>(schedule.rows.size());
+    if (!schedule.rows.empty() && schedule.rows.front().number == 0)
+        --totals.paymentsMade; // the interest paid on the loan date is no payment
     totals.levelPaymentRaisedFrom = run.raisedFrom;
     totals.firstNegativeAmortization = run.firstNegativeAmortization;
     if (plan.inputs.extraEffect == ExtraEffect::Payment)
@@ -378,7 +406,8 @@ void addYearsAndTotals(Schedule& schedule, const Plan& plan, const RunResult& ru
             schedule.years.push_back(next);
         }
         ScheduleYear& year = schedule.years.back();
-        ++year.paymentCount;
+        if (row.number > 0)
+            ++year.paymentCount;
         year.paid = addMoney(year.paid, paid);
         year.interest = addMoney(year.interest, row.interest);
         year.principal = addMoney(year.principal, row.principal);
@@ -426,11 +455,14 @@ LongestPeriod longestPeriod(const ScheduleInputs& in, const InterestTerms& terms
 // The plan of valid inputs (the checks before it have passed): the rates in force and the
 // regular payment.
 Plan planOf(const ScheduleInputs& in) {
-    Plan plan{in, termsFor(in, in.annualRate), {}, 0, false, std::nullopt, false};
+    Plan plan{in, termsFor(in, in.annualRate), {}, 0, false, std::nullopt, false, nullptr};
     for (const ResolvedRateChange& change : resolveRateChanges(in))
         plan.steps.push_back({change.payment, termsFor(in, change.rate)});
-    const Level level =
-        levelFor(in.loan, plan.terms, in.payments, in.timing == PaymentTiming::Begin);
+    if (levelsOverCalendar(in))
+        plan.annuity = annuityOver(in);
+    const Level level = plan.annuity ? calendarLevel(*plan.annuity, in.loan, plan.terms, 1)
+                                     : levelFor(in.loan, plan.terms, in.payments,
+                                                in.timing == PaymentTiming::Begin);
     plan.payment = in.payment.value_or(level.payment);
     plan.paymentIsLevel = !in.payment && in.repayment == Repayment::Level;
     if (plan.paymentIsLevel && in.interestOnly == 0)
@@ -462,6 +494,10 @@ std::optional<std::string> calendarNotice(const ScheduleInputs& inputs) {
 
 PeriodRate schedulePeriodRate(const ScheduleInputs& inputs) {
     return termsFor(inputs, inputs.annualRate).periodRate;
+}
+
+InterestTerms scheduleInterestTerms(const ScheduleInputs& inputs, DecimalRate annual) {
+    return termsFor(inputs, annual);
 }
 
 // The calendar of the payments, always counted from the loan date itself:
@@ -601,6 +637,19 @@ static std::vector<ScheduleProblem> checkLoanInputs(const ScheduleInputs& in) {
         else
             refuse(ScheduleField::Payments, "The last payment would fall after 9999-12-31");
     }
+
+    if (in.oddInterest != OddInterest::Level && in.oddInterest != OddInterest::First &&
+        in.oddInterest != OddInterest::Closing && in.oddInterest != OddInterest::Last)
+        refuse(ScheduleField::OddInterest,
+               "The odd interest must be level, first, closing or last");
+    else if (firstPaymentOk)
+        if (auto problem = oddInterestProblem(in))
+            refuse(ScheduleField::OddInterest, std::move(*problem));
+    if (in.oddDays != OddDays::Period && in.oddDays != OddDays::Days365 &&
+        in.oddDays != OddDays::Days360)
+        refuse(ScheduleField::OddDays, "The odd days must be period, 365 or 360");
+    if (auto problem = payoffDateProblem(in))
+        refuse(ScheduleField::Payoff, std::move(*problem));
 
     const std::string last = paymentsOk ? paymentText(in.payments) : std::string();
     if (in.extra.amount < 0) {
@@ -770,8 +819,13 @@ Money levelPayment(const ScheduleInputs& inputs) {
     for (const ScheduleProblem& problem : checkSchedule(plain))
         if (problem.field != ScheduleField::Payment)
             throw ScheduleError(problem);
-    return levelFor(plain.loan, termsFor(plain, plain.annualRate), plain.payments,
-                    plain.timing == PaymentTiming::Begin)
+    ScheduleInputs regular;
+    if (oddStartOf(plain, regular))
+        plain = regular;
+    const InterestTerms terms = termsFor(plain, plain.annualRate);
+    if (levelsOverCalendar(plain))
+        return calendarLevel(*annuityOver(plain), plain.loan, terms, 1).payment;
+    return levelFor(plain.loan, terms, plain.payments, plain.timing == PaymentTiming::Begin)
         .payment;
 }
 
@@ -779,7 +833,11 @@ Schedule computeSchedule(const ScheduleInputs& given) {
     const std::vector<ScheduleProblem> problems = checkSchedule(given);
     if (!problems.empty())
         throw ScheduleError(problems.front());
-    const ScheduleInputs inputs = owedInputs(given);
+    // An odd first period paid apart (on the loan date, or with the first payment): the
+    // regular schedule from one period before the first payment date, its rows changed.
+    ScheduleInputs regular;
+    const std::optional<OddStart> odd = oddStartOf(given, regular);
+    const ScheduleInputs inputs = owedInputs(odd ? regular : given);
 
     const Plan plan = planOf(inputs);
     Schedule schedule;
@@ -790,22 +848,34 @@ Schedule computeSchedule(const ScheduleInputs& given) {
             schedule.rateVaries || !sameRate(step.terms.annualRate, inputs.annualRate);
     }
     schedule.showsDays = calendarInputsGiven(inputs);
-    schedule.rows.reserve(static_cast<std::size_t>(inputs.payments));
-    const RunResult run =
-        runPayments(plan, true, [&](const ScheduleRow& row) { schedule.rows.push_back(row); });
+    schedule.rows.reserve(static_cast<std::size_t>(inputs.payments) + 1);
+    if (odd && odd->closingRow) {
+        schedule.rows.push_back(closingRow(*odd, inputs.loan, inputs.loanDate));
+        schedule.rows.back().rate = inputs.annualRate;
+    }
+    const RunResult run = runPayments(plan, true, [&](ScheduleRow row) {
+        if (odd)
+            applyOddStart(*odd, row);
+        schedule.rows.push_back(row);
+    });
     addYearsAndTotals(schedule, plan, run);
     schedule.totals.feesPaid = feesPaid(given, schedule.rows);
 
     if (hasAnyExtra(inputs)) {
         ScheduleTotals& totals = schedule.totals;
         std::vector<Money>& balances = schedule.balancesWithoutExtras;
-        balances.reserve(static_cast<std::size_t>(inputs.payments));
-        runPayments(plan, false, [&](const ScheduleRow& row) {
+        balances.reserve(static_cast<std::size_t>(inputs.payments) + 1);
+        if (odd && odd->closingRow)
+            balances.push_back(inputs.loan);
+        runPayments(plan, false, [&](ScheduleRow row) {
+            if (odd)
+                applyOddStart(*odd, row);
             balances.push_back(row.balance);
             totals.interestWithoutExtras = row.interestSoFar;
         });
         totals.hasExtras = true;
-        totals.paymentsWithoutExtras = static_cast<int>(balances.size());
+        totals.paymentsWithoutExtras =
+            static_cast<int>(balances.size()) - (odd && odd->closingRow ? 1 : 0);
         totals.interestSaved = totals.interestWithoutExtras - totals.totalInterest;
         totals.paymentsSaved = totals.paymentsWithoutExtras - totals.paymentsMade;
     }

@@ -3,6 +3,7 @@
 #include "CalcError.h"
 #include "DayCount.h"
 #include "DecimalRate.h"
+#include "OddPeriod.h"
 #include "Rounding.h"
 #include "ScheduleInterest.h"
 #include "ScheduleMoney.h"
@@ -91,6 +92,13 @@ struct ScheduleInputs {
     std::optional<std::chrono::year_month_day> firstPayment;
     // How each period's interest and the level payment are rounded to the cent.
     RoundingRule rounding = RoundingRule::HalfAway;
+    // How the regular payment meets unequal periods and an odd first period, and how the
+    // odd period's days are counted under Periodic (OddPeriod.h).
+    OddInterest oddInterest = OddInterest::Level;
+    OddDays oddDays = OddDays::Period;
+    // The date a payoff amount is quoted for (Payoff.h); none: no quote. Not used by the
+    // schedule itself.
+    std::optional<std::chrono::year_month_day> payoffDate;
 
     // Loan terms beyond the textbook loan; the defaults give the plain schedule.
     std::vector<RateChange> rateChanges; // any order
@@ -123,7 +131,7 @@ inline constexpr int kCompoundingFrequencies[] = {1, 2, 4, 12, 24, 26, 52, 360, 
 std::string unknownCompoundingMessage(int perYear);
 
 struct ScheduleRow {
-    int number = 0; // 1-based payment number
+    int number = 0; // 1-based payment number; 0 for the interest paid on the loan date
     std::chrono::year_month_day date;
     Money payment = 0;   // the regular part paid: interest + principal
     Money interest = 0;  // this period's interest
@@ -139,7 +147,7 @@ struct ScheduleRow {
     DecimalRate rate; // the annual rate in force for this payment, as typed
     // The payment is below the interest: the principal is negative and the balance grows.
     bool isNegativeAmortization = false;
-    Money fee = 0;          // the periodic fee paid with this payment, not part of `payment`
+    Money fee = 0; // the periodic fee paid with this payment, not part of `payment`
 
     Money totalPaid() const { return payment + extra; }
 };
@@ -187,7 +195,8 @@ struct Schedule {
     std::vector<ScheduleYear> years;
     ScheduleTotals totals;
     // With extras: the balance after each payment of the same schedule without extras
-    // (index n - 1 for payment n; the payment dates are the same). Empty without extras.
+    // (index i for rows[i], so n - 1 for payment n unless a row 0 comes first; the payment
+    // dates are the same). Empty without extras.
     std::vector<Money> balancesWithoutExtras;
     // A day count or a first payment date was given: the rows' days are shown (the CSV's
     // Days column); without them the outputs stay as they were before the calendar.
@@ -218,11 +227,14 @@ enum class ScheduleField {
     InterestOnly,
     ExtraEffect,
     Repayment,
-    Fee,        // an upfront fee; ScheduleProblem::index says which one
+    Fee, // an upfront fee; ScheduleProblem::index says which one
     FinancedFee,
     PeriodicFee,
     DayCount,
     FirstPayment,
+    OddInterest,
+    OddDays,
+    Payoff, // the date a payoff is quoted for
 };
 
 struct ScheduleProblem {
@@ -260,6 +272,9 @@ Schedule computeSchedule(const ScheduleInputs& inputs);
 
 // The exact rate per period of the inputs' annual rate (see ScheduleInterest.h).
 PeriodRate schedulePeriodRate(const ScheduleInputs& inputs);
+// Everything the schedule's interest at the annual rate `annual` depends on besides the
+// balance and the dates: its period rate, day count, rounding and odd first period.
+InterestTerms scheduleInterestTerms(const ScheduleInputs& inputs, DecimalRate annual);
 
 // The payment, rounded to the cent by the inputs' rounding rule, that repays the loan (and
 // the financed fee) in the given number of payments at the given timing; a zero rate

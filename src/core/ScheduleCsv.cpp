@@ -6,7 +6,8 @@
 namespace pelmora {
 
 std::array<std::string, kScheduleColumnTitles.size()> scheduleRowTexts(const ScheduleRow& row) {
-    const char* note = row.isBalloon                ? "Balloon"
+    const char* note = row.number == 0              ? "Interest paid on the loan date"
+                       : row.isBalloon              ? "Balloon"
                        : row.isNegativeAmortization ? "Negative amortization"
                                                     : "";
     return {std::to_string(row.number),  formatIsoDate(row.date),

@@ -178,9 +178,14 @@ Money periodInterest(Money balance, const InterestTerms& terms, std::chrono::yea
     if (terms.dayCount != DayCount::Periodic)
         return interestOn(balance, dayCountPeriodRate(terms.annualRate, terms.dayCount, start, end),
                           terms.rounding);
-    if (terms.oddPeriodEnd && end == *terms.oddPeriodEnd)
+    if (terms.oddPeriodEnd && end == *terms.oddPeriodEnd) {
+        if (terms.oddDayCount != DayCount::Periodic)
+            return interestOn(balance, dayCountPeriodRate(terms.annualRate, terms.oddDayCount,
+                                                          start, end),
+                              terms.rounding);
         return interestOn(balance, sharedPeriodRate(terms.periodRate, terms.oddPeriodShare),
                           terms.rounding);
+    }
     return interestOn(balance, terms.periodRate, terms.rounding);
 }
 

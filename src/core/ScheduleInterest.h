@@ -59,10 +59,12 @@ struct InterestTerms {
     // annual rate x the year fraction of the period's dates instead of the period rate
     // (dayCountPeriodRate). With Periodic, the odd first period that ends on
     // `oddPeriodEnd` costs the period rate times `oddPeriodShare` (oddPeriodShare in
-    // DayCount.h).
+    // DayCount.h), or, when `oddDayCount` is not Periodic, simple interest at the annual
+    // rate by that day count (the consumer lenders' days / 365 or / 360).
     DayCount dayCount = DayCount::Periodic;
     std::optional<std::chrono::year_month_day> oddPeriodEnd;
     YearFraction oddPeriodShare;
+    DayCount oddDayCount = DayCount::Periodic;
 };
 
 // The interest of one period, the one place where a period's interest is computed:

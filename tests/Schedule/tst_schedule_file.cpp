@@ -13,8 +13,11 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -201,6 +204,63 @@ private slots:
         for (const InputSection* page :
              std::initializer_list<const InputSection*>{opened.calendar, opened.terms, opened.fees})
             QVERIFY2(!page->isSet(), qPrintable(page->box->title()));
+    }
+
+    // The odd first period's rules and the payoff date, chosen on the "Dates and rounding"
+    // page, reach the file and, through it, pelmora-calc: the same rows, row 0 included,
+    // and the payoff the window's totals show.
+    void oddPeriodAndPayoffReachTheCommandLine() {
+        DialogRecorder boxes;
+        FileAnswers files;
+        ScheduleWindow typed;
+        QTest::keyClicks(typed.loan, QStringLiteral("35000"));
+        QTest::keyClicks(typed.payments, QStringLiteral("36"));
+        QTest::keyClicks(typed.rate, QStringLiteral("15.25"));
+        typed.loanDate->setDate(QDate(2011, 3, 7));
+        QTest::keyClicks(typed.calendar->firstPayment, QStringLiteral("2011-05-01"));
+        typed.calendar->oddInterest->setCurrentIndex(
+            typed.calendar->oddInterest->findData(QStringLiteral("closing")));
+        QVERIFY(typed.calendar->oddInterestLine->text().contains(
+            QStringLiteral("paid on the loan date")));
+        typed.calendar->oddDays->setCurrentIndex(
+            typed.calendar->oddDays->findData(QStringLiteral("365")));
+        QTest::keyClicks(typed.calendar->payoff, QStringLiteral("2011-09-20"));
+        typed.recompute();
+        QVERIFY2(typed.schedule(), qPrintable(typed.problemList()));
+        QCOMPARE(typed.schedule()->rows.front().number, 0);
+        QCOMPARE(typed.schedule()->rows.front().interest, pelmora::Money{36558});
+
+        const LoanInputs fields = scheduleFieldInputs(typed);
+        QVERIFY(fields.at("odd_interest") == pelmora::LoanInputValue(std::string("closing")));
+        QVERIFY(fields.at("odd_days") == pelmora::LoanInputValue(std::string("365")));
+        QVERIFY(fields.at("payoff") == pelmora::LoanInputValue(std::string("2011-09-20")));
+        files.path = at(QStringLiteral("odd.pelmora"));
+        typed.file->SaveAs->trigger();
+        QCOMPARE(boxes.errors, QStringList());
+
+        QProcess calc;
+        calc.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        calc.start(QStringLiteral(PELMORA_CALC_PATH),
+                   {QStringLiteral("--schedule"), QStringLiteral("--file"), files.path,
+                    QStringLiteral("--format"), QStringLiteral("csv")});
+        QVERIFY(calc.waitForFinished(60000));
+        QCOMPARE(calc.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(calc.readAllStandardOutput()),
+                 QString::fromStdString(csvOf(typed)));
+
+        calc.start(QStringLiteral(PELMORA_CALC_PATH),
+                   {QStringLiteral("--schedule"), QStringLiteral("--file"), files.path});
+        QVERIFY(calc.waitForFinished(60000));
+        const QString table = QString::fromUtf8(calc.readAllStandardOutput());
+        const QRegularExpression payoffLine(QStringLiteral("Payoff on 2011-09-20 +([0-9.]+)"));
+        const QRegularExpressionMatch match = payoffLine.match(table);
+        QVERIFY2(match.hasMatch(), qPrintable(table));
+        // The same figure among the window's totals, less the groups its locale writes.
+        QStringList labels;
+        for (const QLabel* label : typed.findChildren<QLabel*>())
+            labels << QString(label->text()).remove(QLatin1Char(','));
+        QVERIFY(labels.contains(QStringLiteral("Payoff on 2011-09-20")));
+        QVERIFY2(labels.contains(match.captured(1)), qPrintable(match.captured(1)));
     }
 
     void refusedFilesChangeNothing_data() {

@@ -166,7 +166,7 @@ private slots:
                                                "Interest saved=11,124.18"}
                                 << QStringList{"Negative amortization"};
         QTest::newRow("actual/365")
-            << "en_US" << QStringList{"Last payment=2,161.82", "Total interest=988.37"}
+            << "en_US" << QStringList{"Last payment=2,165.69", "Total interest=988.50"}
             << QStringList{"Balloon payment"};
     }
     void totals() {

@@ -225,7 +225,9 @@ TEST(AprCli, ScheduleFeesAndCostTotalsByEveryRoad) {
 }
 
 // A first payment date 45 or 10 days after the loan date: the rates of test_apr's table of
-// odd first periods (20,000.00 at 6.5 %, 24 monthly payments, a 200.00 upfront fee).
+// odd first periods (20,000.00 at 6.5 %, 24 monthly payments, a 200.00 upfront fee). That
+// table's payments are the level payment of equal periods, the last taking up the rest:
+// the odd-interest rule "last".
 TEST(AprCli, ScheduleWithFirstPaymentDateTimesTheOddPeriod) {
     const struct {
         const char* loanDate;
@@ -234,9 +236,10 @@ TEST(AprCli, ScheduleWithFirstPaymentDateTimesTheOddPeriod) {
     } cases[] = {{"2026-01-01", "\"apr_eu\":7.71,", "\"apr_us\":7.445,"},
                  {"2026-02-05", "\"apr_eu\":7.82,", "\"apr_us\":7.548,"}};
     for (const auto& c : cases) {
-        const RunResult run = runCalc(
-            {"--schedule", "--loan", "20000", "--rate", "6.5", "--periods", "24", "--loan-date",
-             c.loanDate, "--first-payment", "2026-02-15", "--fee", "200", "--format", "json"});
+        const RunResult run =
+            runCalc({"--schedule", "--loan", "20000", "--rate", "6.5", "--periods", "24",
+                     "--loan-date", c.loanDate, "--first-payment", "2026-02-15", "--odd-interest",
+                     "last", "--fee", "200", "--format", "json"});
         ASSERT_EQ(run.exitCode, 0) << c.loanDate << ": " << run.err;
         EXPECT_NE(run.out.find(c.eu), std::string::npos) << c.loanDate << ": " << run.out;
         EXPECT_NE(run.out.find(c.us), std::string::npos) << c.loanDate << ": " << run.out;

@@ -21,7 +21,7 @@ Lines with(Lines args, const Lines& more) {
 }
 
 // 25,000.00 at 7.25 % over 12 monthly payments from 2026-01-15 on actual/365: every row
-// computed by tests/core/calendar_reference.py.
+// computed by tests/core/odd_interest_reference.py.
 const Lines kActual365 = {"--schedule", "--loan",      "25000",      "--periods",
                           "12",         "--rate",      "7.25",       "--loan-date",
                           "2026-01-15", "--day-count", "actual/365", "--decimal-separator",
@@ -34,9 +34,11 @@ TEST(CalendarCli, CsvRowsGainTheirDays) {
     ASSERT_EQ(out.size(), 13u);
     EXPECT_EQ(out[0], "No.,Date,Days,Payment,Interest,Principal,Extra,Balance,Interest so "
                       "far,Rate,Note\r");
-    EXPECT_EQ(out[1], "1,2026-02-15,31,2166.05,153.94,2012.11,0.00,22987.89,153.94,7.25,\r");
-    EXPECT_EQ(out[2], "2,2026-03-15,28,2166.05,127.85,2038.20,0.00,20949.69,281.79,7.25,\r");
-    EXPECT_EQ(out[12], "12,2027-01-15,31,2161.82,13.23,2148.59,0.00,0.00,988.37,7.25,\r");
+    // The payment level over the periods as they fall (odd_interest_reference.py): the
+    // last payment differs from it by cents.
+    EXPECT_EQ(out[1], "1,2026-02-15,31,2165.71,153.94,2011.77,0.00,22988.23,153.94,7.25,\r");
+    EXPECT_EQ(out[2], "2,2026-03-15,28,2165.71,127.85,2037.86,0.00,20950.37,281.79,7.25,\r");
+    EXPECT_EQ(out[12], "12,2027-01-15,31,2165.69,13.25,2152.44,0.00,0.00,988.50,7.25,\r");
 }
 
 TEST(CalendarCli, JsonFormatAndJsonLinesOpGiveTheSameCalendarSchedule) {
@@ -169,8 +171,10 @@ TEST(CalendarCli, BadCalendarInputIsRefusedWithItsMessage) {
     }
     const RunResult alone = runCalc({"--day-count", "actual/365"});
     EXPECT_EQ(alone.exitCode, 2);
-    EXPECT_EQ(lines(alone.err)[0],
-              "pelmora-calc: --day-count, --first-payment and --rounding go with --schedule");
+    EXPECT_EQ(
+        lines(alone.err)[0],
+        "pelmora-calc: --day-count, --first-payment, --rounding, --odd-interest, --odd-days and "
+        "--payoff go with --schedule");
 }
 
 TEST(CalendarCli, JsonLinesOpRefusalsNameTheCalendarField) {

@@ -194,7 +194,7 @@ TEST(JsonSession, DeepAndLongValuesAreBadRequestsAndTheSessionGoesOn) {
              repeated(",1", 39) + "..."},
         {"a long op", R"({"op":")" + longName + "\"}",
          "bad request: unknown op \"" + std::string(80, 'x') +
-             "\"... (calculate, panel, table, schedule, compare or apr)"},
+             "\"... (calculate, panel, table, schedule, compare, apr or payoff)"},
         {"a long key", R"({")" + longName + "\":1}",
          "bad request: unknown key \"" + std::string(80, 'x') + "\"..."},
     };

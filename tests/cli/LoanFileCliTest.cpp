@@ -174,6 +174,10 @@ TEST(LoanFileCli, OptionsBesideAFileAreReadAsWithoutIt) {
         {"=", {"--rate-change", "2030-01-01=7", "--lump", "24=5000=5", "--fee", "1500=5"}, 0},
         {"@", {"--extra", "100@13-120", "--rate", "6@25", "--lump", "30=10@5"}, 0},
         {",", {"--extra", "100,5@13-120", "--rate-change", "61=6,5", "--periods", "240,9"}, 0},
+        {",",
+         {"--first-payment", "2026-03-15", "--odd-interest", "closing", "--odd-days", "365",
+          "--payoff", "2027-01-10"},
+         0},
         {"=", {"--rate-change", "2030-01-01=x"}, 1},
         {"@", {"--extra", "100@13-400"}, 1},
     };

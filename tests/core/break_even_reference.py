@@ -12,7 +12,22 @@ is paid off). The printed lines are pasted into test_break_even.cpp.
 
 import datetime
 
+import odd_interest_reference
 from schedule_reference import money, schedule
+
+
+def new_loan_rows(new):
+    """(regular payment, interest so far after each payment) of the new loan. With a first
+    payment date its odd first period follows odd_interest_reference.py; interest paid on
+    the loan date is no payment, but counts in the interest so far from payment 1 on."""
+    if "first" not in new:
+        _, payment, rows = schedule(new)
+        return payment, [row[7] for row in rows]
+    payment, _, rows = odd_interest_reference.schedule(
+        new["loan"], new["rate"], new["per_year"], new["n"],
+        datetime.date.fromisoformat(new["date"]), datetime.date.fromisoformat(new["first"]),
+        odd=new["odd"])
+    return payment, [row[6] for row in rows]
 
 
 def break_even(old, new, fees, financed=0):
@@ -29,8 +44,8 @@ def break_even(old, new, fees, financed=0):
     # A financed fee is borrowed with the balance and is a fee as well.
     new = dict(new, loan=balance + financed)
     fees += financed
-    _, new_payment, new_rows = schedule(new)
-    new_so_far = [row[7] for row in new_rows]
+    new_payment, new_so_far = new_loan_rows(new)
+    new_rows = new_so_far
     found = None
     old_so_far = 0
     for k in range(max(len(left), len(new_rows))):
@@ -53,6 +68,11 @@ CASES = [
      dict(rate="4.75", per_year=12, n=120, date="2024-08-10"), 250000),
     ("financed", dict(loan=30000000, rate="7", per_year=12, n=360, date="2020-01-15"),
      dict(rate="5.5", per_year=12, n=300, date="2025-01-15"), 100000, 300000),
+    # The worked case, the new loan's first payment 45 days after its date and the odd days'
+    # interest (2025-01-15 to 2025-02-01) paid on that date.
+    ("closing", dict(loan=30000000, rate="7", per_year=12, n=360, date="2020-01-15"),
+     dict(rate="5.5", per_year=12, n=300, date="2025-01-15", first="2025-03-01",
+          odd="closing"), 400000),
 ]
 
 if __name__ == "__main__":

@@ -282,6 +282,9 @@ TEST(CreditCost, FirstPaymentDatesMatchTheReference) {
         in.firstPayment = dateOf(c.firstPayment);
         in.fees = {c.fee};
         in.periodicFee = c.periodicFee;
+        // The reference's payments are the level payment of equal periods, the last taking
+        // up the rest: the odd-interest rule "last".
+        in.oddInterest = OddInterest::Last;
         const CreditCost cost = creditCost(in, computeSchedule(in));
         ASSERT_TRUE(cost.aprEu.rate) << cost.aprEu.problem;
         ASSERT_TRUE(cost.aprUs.rate) << cost.aprUs.problem;

@@ -27,6 +27,9 @@ const Case kCases[] = {
     // The worked case with 1,000 upfront and 3,000 financed: the same fees in all, but the
     // financed 3,000 bears interest.
     {"financed", "282394.53", 300, "316374.92", "240377.87", "243.34", 12, "71997.05"},
+    // The worked case, the new loan's first payment on 2025-03-01 and the odd days' interest
+    // paid on its date (a row 0 before payment 1): its payments still meet the old one's.
+    {"closing", "282394.53", 300, "316374.92", "238636.05", "261.76", 14, "73738.87"},
 };
 
 ScheduleInputs loan(Money amount, const char* rate, int payments, const char* date) {
@@ -51,6 +54,12 @@ RefinanceInputs refinance(const std::string& name) {
     if (name == "financed")
         return {loan(30000000, "7", 360, "2020-01-15"),
                 withFees(loan(0, "5.5", 300, "2025-01-15"), {100000}, 300000), std::nullopt};
+    if (name == "closing") {
+        ScheduleInputs next = withFees(loan(0, "5.5", 300, "2025-01-15"), {350000, 50000});
+        next.firstPayment = parseIsoDate("2025-03-01");
+        next.oddInterest = OddInterest::Closing;
+        return {loan(30000000, "7", 360, "2020-01-15"), next, std::nullopt};
+    }
     if (name == "never")
         return {loan(20000000, "4", 360, "2020-03-01"),
                 withFees(loan(0, "3.9", 360, "2025-03-01"), {600000}), std::nullopt};

@@ -146,6 +146,11 @@ ScheduleInputs calendarLoan(Money loan, const char* rate, int payments, const ch
         in.firstPayment = dateOf(firstPayment);
     in.rounding = rounding;
     in.timing = timing;
+    // The rows were worked by calendar_reference.py with the level payment of equal
+    // periods, the last payment taking up the calendar: the odd-interest rule "last". The
+    // default rule, a payment level over the periods as they fall, is checked in
+    // test_odd_interest.cpp.
+    in.oddInterest = OddInterest::Last;
     return in;
 }
 
