@@ -205,6 +205,8 @@ bool ScheduleFile::openFile(const QString& path) {
 bool ScheduleFile::save() {
     if (path_.isEmpty())
         return saveAs();
+    if (const QString problem = scheduleFieldProblem(*window_); !problem.isEmpty())
+        throw std::runtime_error("The loan cannot be saved as it stands. " + problem.toStdString());
     const LoanFile file = document();
     const std::string bytes = pelmora::writeLoanFile(file);
     // What cannot be opened again is not saved: the same checks as Open.

@@ -79,6 +79,9 @@ private:
 // at its default is left out, so a plain loan's file names only the plain loan's inputs;
 // setting the inputs sets every field, those the inputs do not name to their defaults.
 LoanInputs scheduleFieldInputs(const ScheduleWindow& window);
+// Why a number field of the window does not read as the locale writes numbers (the first
+// such field's message), or empty when every one reads.
+QString scheduleFieldProblem(const ScheduleWindow& window);
 void setScheduleFieldInputs(ScheduleWindow& window, const LoanInputs& inputs);
 // Whether the window has a field for a loan file's key.
 bool isScheduleFieldKey(std::string_view key);

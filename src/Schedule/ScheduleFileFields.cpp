@@ -23,13 +23,18 @@ namespace {
 // A number as the file holds it: what the window reads from the text, written plainly
 // with a full stop ("300,000" typed in English and "300.000" in German are both
 // "300000"), so the file means the same in every locale however the digits were grouped.
-// A text the window cannot read is kept as typed: the file then holds no number the user
-// did not write, and the save's own check refuses what does not read there either.
+// A text the window cannot read is kept as typed, so the file holds no number the user
+// did not write, and noted for scheduleFieldProblem: a save refuses it even where the
+// plain form would read it ("6.5" typed in German).
+thread_local QString* unreadField = nullptr;
+
 std::string plainNumber(const QString& text, NumberKind kind) {
     const QString typed = text.trimmed();
     if (typed.isEmpty())
         return {};
     const LocaleReading reading = readLocaleNumber(typed, kind);
+    if (!reading.ok() && unreadField && unreadField->isEmpty())
+        *unreadField = reading.problem;
     return reading.ok() ? reading.decimal : typed.toStdString();
 }
 
@@ -141,6 +146,14 @@ LoanInputs scheduleFieldInputs(const ScheduleWindow& w) {
     putText(in, "financed_fee", plainAmount(fees.financedFee->text()));
     putText(in, "periodic_fee", plainAmount(fees.periodicFee->text()));
     return in;
+}
+
+QString scheduleFieldProblem(const ScheduleWindow& w) {
+    QString problem;
+    unreadField = &problem;
+    scheduleFieldInputs(w);
+    unreadField = nullptr;
+    return problem;
 }
 
 bool isScheduleFieldKey(std::string_view key) {

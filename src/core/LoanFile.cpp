@@ -3,6 +3,7 @@
 #include "BoundedRead.h"
 #include "Frequencies.h"
 #include "JsonShape.h"
+#include "LoanFields.h"
 #include "MessageQuote.h"
 #include "NumberText.h"
 #include "Schedule.h"
@@ -343,12 +344,12 @@ ordered_json parseJson(std::string_view bytes, const char* what) {
     }
 }
 
-std::string sizeProblem(std::size_t bytes) {
+} // namespace
+
+std::string loanFileSizeProblem(std::uint64_t bytes) {
     return "The loan file is " + std::to_string(bytes) +
            " bytes long; a loan file is at most 1 MiB (1048576 bytes)";
 }
-
-} // namespace
 
 std::span<const LoanInputKey> loanInputKeys() {
     return kKeys;
@@ -370,7 +371,7 @@ const LoanInputKey* loanInputKeyForOption(std::string_view option) {
 
 ReadLoanFile readLoanFile(std::string_view bytes) {
     if (bytes.size() > kMaxLoanFileBytes)
-        throw LoanFileError(sizeProblem(bytes.size()));
+        throw LoanFileError(loanFileSizeProblem(bytes.size()));
     const ordered_json document = parseJson(bytes, "This is not a Pelmora loan file");
     if (!document.is_object())
         throw LoanFileError(notLoanFile("it is not a JSON object"));
@@ -411,7 +412,7 @@ ReadLoanFile readLoanFileAt(const std::string& path) {
         bytes = readBoundedFile(path, kMaxLoanFileBytes);
     } catch (const FileReadError& problem) {
         if (problem.kind == FileReadError::Kind::tooLarge)
-            throw LoanFileError(sizeProblem(problem.size));
+            throw LoanFileError(loanFileSizeProblem(problem.size));
         throw LoanFileError("The file " + path + " cannot be read (" + problem.reason + ")");
     }
     return readLoanFile(bytes);
@@ -487,9 +488,18 @@ std::string scheduleRequestLine(const LoanInputs& inputs) {
 }
 
 ScheduleInputs loanScheduleInputs(const LoanInputs& inputs, std::chrono::year_month_day today) {
+    // A loan, rate, number of payments or frequency the file leaves out is the start text,
+    // as pelmora-calc reads such a file; one given empty is read as typed.
+    const LoanFields start;
+    const std::map<std::string_view, std::string> startTexts{
+        {"loan", start.loan}, {"rat", start.rat}, {"per", start.per}, {"frek", start.frek}};
     const auto text = [&](const char* key) {
         const auto found = inputs.find(key);
-        return found != inputs.end() && std::holds_alternative<std::string>(found->second)
+        if (found == inputs.end()) {
+            const auto startText = startTexts.find(key);
+            return startText != startTexts.end() ? startText->second : std::string();
+        }
+        return std::holds_alternative<std::string>(found->second)
                    ? std::get<std::string>(found->second)
                    : std::string();
     };

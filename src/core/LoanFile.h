@@ -90,6 +90,9 @@ struct ReadLoanFile {
     std::vector<std::string> notices;
 };
 
+// The message for a loan file of `bytes` bytes, over kMaxLoanFileBytes.
+std::string loanFileSizeProblem(std::uint64_t bytes);
+
 // Reads a loan file's bytes. Refuses (LoanFileError) a file over kMaxLoanFileBytes, one
 // that is not a loan file (a key given twice in one object among them), one of a newer
 // version and one with a value out of range; an unknown key is left out with a notice.

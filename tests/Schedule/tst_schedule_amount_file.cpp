@@ -200,6 +200,30 @@ private slots:
         QCOMPARE(calc.exitCode(), 0);
         QCOMPARE(QString::fromUtf8(calc.readAllStandardOutput()), QString::fromStdString(rows));
     }
+
+    // A number the window refuses is not saved, even where the file's plain form would read
+    // it: "6.5" in German or French is no rate, so a file holding 6.5 % would not be what the
+    // window showed. In English a rate with a comma is refused the same way.
+    void aNumberTheWindowRefusesIsNotSaved() {
+        const bool english = QLocale().name().startsWith(QLatin1String("en"));
+        const QString typed = english ? QStringLiteral("6,5") : QStringLiteral("6.5");
+        DialogRecorder boxes;
+        FileAnswers files;
+        ScheduleWindow window;
+        typeLoan(window, Field::Loan, QStringLiteral("2000000"));
+        retype(window.rate, typed);
+        window.recompute();
+        QVERIFY(!window.schedule());
+
+        files.path = folder.filePath(QStringLiteral("refused.pelmora"));
+        QFile::remove(files.path);
+        window.file->SaveAs->trigger();
+        QCOMPARE(boxes.errors.size(), 1);
+        QVERIFY2(boxes.errors[0].contains(QStringLiteral("cannot be saved")) &&
+                     boxes.errors[0].contains(QLatin1Char('\'') + typed + QLatin1Char('\'')),
+                 qPrintable(boxes.errors[0]));
+        QVERIFY(!QFile::exists(files.path));
+    }
 };
 
 QTEST_MAIN(ScheduleAmountFileTest)

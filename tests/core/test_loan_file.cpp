@@ -136,6 +136,20 @@ TEST(LoanFile, ScheduleInputsOfEveryKey) {
     EXPECT_EQ(in.periodicFee, 450);
 }
 
+// A file without a loan, rate, number of payments or frequency reads them as the start
+// texts, as pelmora-calc's --schedule --file and --compare read it; the comparison window
+// refused such a file where pelmora-calc computed it.
+TEST(LoanFile, ScheduleInputsLeftOutAreTheStartTexts) {
+    const ScheduleInputs in = loanScheduleInputs({}, {});
+    EXPECT_EQ(in.loan, 10000000);
+    EXPECT_EQ(formatDecimalRate(in.annualRate), "10");
+    EXPECT_EQ(in.payments, 1);
+    EXPECT_EQ(in.paymentsPerYear, 12);
+    LoanInputs emptyLoan;
+    emptyLoan["loan"] = std::string();
+    EXPECT_THROW(loanScheduleInputs(emptyLoan, {}), ScheduleError) << "an empty loan is typed";
+}
+
 // Texts a window may hold that no file would pass: each refused naming its input, in the
 // words of the conversion pelmora-calc uses for the same option.
 TEST(LoanFile, ScheduleInputsRefuseTextsThatDoNotRead) {
