@@ -14,6 +14,7 @@
 #include <QDateEdit>
 #include <QEvent>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -237,6 +238,7 @@ void ScheduleWindow::showProblems(const std::vector<pelmora::ScheduleProblem>& p
     problems_->setText(lines.join(QLatin1Char('\n')));
     problems_->setAccessibleDescription(problems_->text());
     status_->setCurrentIndex(lines.isEmpty() ? 0 : 1);
+    statusBox_->setTitle(lines.isEmpty() ? QStringLiteral("Totals") : QStringLiteral("Problems"));
 }
 
 void ScheduleWindow::showSchedule(std::shared_ptr<const pelmora::Schedule> schedule) {
@@ -249,12 +251,8 @@ void ScheduleWindow::showSchedule(std::shared_ptr<const pelmora::Schedule> sched
         command->setEnabled(schedule_ != nullptr);
     showTotals();
     showNote();
+    sizeStatusColumn();
     sizeColumns();
-}
-
-void ScheduleWindow::resizeEvent(QResizeEvent* event) {
-    QMainWindow::resizeEvent(event);
-    reflowTotals();
 }
 
 // After a Period calculation the main window keeps a whole number of level payments;
@@ -314,6 +312,8 @@ void ScheduleWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) {
         table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
         sizeColumns();
+        if (status_)
+            sizeStatusColumn();
     }
 }
 
@@ -340,6 +340,13 @@ void ScheduleWindow::placeOnScreen() {
     QSize frame = frameGeometry().size() - geometry().size();
     if (frame.isEmpty())
         frame = QSize(2 * 6, 36);
+    if (minimumSizeHint().width() + frame.width() > room.width()) {
+        putStatusAboveTable();
+        // The window's layout keeps the least size from before the move until told.
+        centralWidget()->updateGeometry();
+        layout()->invalidate();
+        layout()->activate();
+    }
     const QSize most = (room.size() - frame).expandedTo(minimumSizeHint());
     const QSize size = this->size().boundedTo(most);
     resize(size);
