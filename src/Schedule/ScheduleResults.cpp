@@ -94,6 +94,7 @@ QWidget* ScheduleWindow::buildResults() {
 
     charts = new QTabWidget(split);
     charts->setDocumentMode(true);
+    charts->setAccessibleName(QStringLiteral("Charts")); // a Tab stop of its own
     balanceChart = new ScheduleChartView(ScheduleChartView::Balance, charts);
     yearChart = new ScheduleChartView(ScheduleChartView::Years, charts);
     charts->addTab(balanceChart, QStringLiteral("Balan&ce"));

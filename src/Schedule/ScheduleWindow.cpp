@@ -8,6 +8,7 @@
 #include "Schedule/ScheduleFile.h"
 #include "Schedule/ScheduleModels.h"
 #include "Shared/FieldMarks.h"
+#include "Shared/ListAccessible.h"
 #include "Shared/LocaleNumbers.h"
 
 #include <QComboBox>
@@ -105,6 +106,7 @@ QString captionOf(ScheduleField field) {
 } // namespace
 
 ScheduleWindow::ScheduleWindow(QWidget* parent) : QMainWindow(parent) {
+    InstallListAccessibility(); // before the lists exist: Qt keeps the first reading
     setWindowTitle(QStringLiteral("Amortization Schedule"));
     paymentRows = new PaymentTable(this);
     yearRows = new YearTable(this);
