@@ -230,9 +230,14 @@ void ScheduleWindow::putStatusAboveTable() {
     strip->setWidgetResizable(true);
     strip->setWidget(statusBox_); // takes it out of the row beside the table
     strip->setAccessibleName(statusBox_->title());
-    strip->setFixedHeight(kStripLines * fontMetrics().lineSpacing() +
-                          statusBox_->sizeHint().height() - status_->sizeHint().height());
+    // The lines shown, and about two more for the box's title and margins.
+    const QMargins margins = statusBox_->layout()->contentsMargins();
+    strip->setFixedHeight((kStripLines + 2) * fontMetrics().lineSpacing() + margins.top() +
+                          margins.bottom());
     resultsColumn_->insertWidget(0, strip);
+    // Moved widgets are hidden until shown again, once the window has been created.
+    statusBox_->show();
+    strip->show();
 }
 
 void ScheduleWindow::buildMenu() {
