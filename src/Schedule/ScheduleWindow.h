@@ -8,9 +8,9 @@
 // never opens a box: its mark and its line in the list stay until it is mended.
 //
 // The layout fits small screens and large fonts: the input column scrolls, the charts
-// share one tabbed pane under the table, the totals stand whole in a column beside both,
-// and every other part can shrink to what a 1280x720 screen (or 1280x1024 at twice the
-// scale) leaves. Other panels join the input column
+// share one tabbed pane under the table, the totals stand whole in a column beside both
+// (on a screen too narrow for it, in a scrolling strip above the table), and every other
+// part can shrink to what a 1280x720 screen (or 1280x1024 at twice the scale) leaves. Other panels join the input column
 // through addInputSection. The inputs beyond the plain loan (dates and rounding, rate
 // changes and terms, fees) are pages of their own (InputSection.h), opened by buttons under
 // the loan's fields.
