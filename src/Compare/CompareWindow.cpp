@@ -4,6 +4,7 @@
 #include "Compare/OfferColumn.h"
 #include "Shared/Dialogs.h"
 #include "Shared/FileDialogs.h"
+#include "Shared/ListAccessible.h"
 #include "Shared/LocaleNumbers.h"
 
 #include <QChartView>
@@ -39,6 +40,7 @@ std::chrono::year_month_day today() {
 } // namespace
 
 CompareWindow::CompareWindow(QWidget* parent) : QMainWindow(parent) {
+    InstallListAccessibility(); // before the lists exist: Qt keeps the first reading
     setWindowTitle(QStringLiteral("Compare Offers"));
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);

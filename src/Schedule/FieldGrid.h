@@ -6,7 +6,7 @@
 #include <QLineEdit>
 
 // Caption and field on one line, a unit after the field where it has one. The caption's
-// "&" gives the field its Alt+letter; the problems go to the list above the table, so
+// "&" gives the field its Alt+letter; the problems go to the list beside the table, so
 // nothing under the field appears or goes while typing.
 class FieldGrid {
 public:

@@ -119,5 +119,7 @@ QWidget* ScheduleWindow::buildInputs() {
     inputScroll_->setFrameShape(QFrame::NoFrame);
     inputScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     inputScroll_->setMinimumWidth(widest + inputScroll_->verticalScrollBar()->sizeHint().width());
+    // Tab stops at the column itself (its keys scroll it): a screen reader names it.
+    inputScroll_->setAccessibleName(QStringLiteral("Inputs"));
     return inputScroll_;
 }

@@ -1,6 +1,6 @@
-// The schedule window's right side and its menus: the status area (totals, or the list
-// of problems) and how the totals fill it, the table with its two views, the two charts in tabs;
-// and how the fields' edits reach recompute.
+// The schedule window's right side and its menus: the table with its two views, the two
+// charts in tabs, the status column beside them (the totals, or the list of problems) and
+// how the totals fill it; and how the fields' edits reach recompute.
 #include "Schedule/ScheduleWindow.h"
 
 #include "Schedule/ScheduleChartView.h"
@@ -10,6 +10,8 @@
 #include <QDateEdit>
 #include <QEvent>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,23 +20,22 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
-#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include <functional>
-
 namespace {
 
-// The status area keeps the height of this many lines whatever it shows, so the table
-// stays where it is as problems come and go.
-constexpr int kStatusLines = 4;
-constexpr int kTotalsColumns = 4;   // caption-value pairs side by side above the table
-constexpr int kLongestValue = 30;   // characters of a total's value kept on one line
-constexpr int kNarrowestValue = 12; // characters a line of a wrapped value keeps at least
+// A total's value, bold, is as wide as the widest of these figures or its own text; a
+// sentence in place of a figure (why a rate does not exist) wraps at that width. Loans up
+// to the millions then keep one width, so the table does not move as figures are typed.
+const char* const kWidestUsualValue = "9,999,999.99";
+// The caption every schedule shows that takes the most room.
+const char* const kWidestUsualCaption = "Total amount payable";
+// The lines of totals a strip above the table shows at once on a narrow screen.
+constexpr int kStripLines = 4;
 
 QLabel* wrappedLabel(QWidget* parent) {
     auto* label = new QLabel(parent);
@@ -44,73 +45,19 @@ QLabel* wrappedLabel(QWidget* parent) {
     return label;
 }
 
-// The status area's pages scroll up and down when they hold more than its lines.
-QScrollArea* scrolling(QWidget* page, QWidget* parent) {
-    auto* scroll = new QScrollArea(parent);
-    scroll->setWidget(page);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    return scroll;
+QFont boldFont(QFont font) {
+    font.setBold(true);
+    return font;
 }
-
-// Calls back whenever the watched widget is resized.
-class ResizeWatch : public QObject {
-public:
-    ResizeWatch(QWidget* watched, std::function<void()> resized)
-        : QObject(watched), resized_(std::move(resized)) {
-        watched->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Resize)
-            resized_();
-        return false;
-    }
-
-private:
-    std::function<void()> resized_;
-};
 
 } // namespace
 
 QWidget* ScheduleWindow::buildResults() {
     auto* results = new QWidget(this);
-    auto* column = new QVBoxLayout(results);
-    column->setContentsMargins(0, 0, 0, 0);
-
-    status_ = new QStackedWidget(results);
-    status_->setObjectName(QStringLiteral("status"));
-    auto* totals = new QWidget(status_);
-    auto* totalsColumn = new QVBoxLayout(totals);
-    totalsColumn->setContentsMargins(0, 0, 0, 0);
-    totalsGrid_ = new QGridLayout;
-    totalsGrid_->setHorizontalSpacing(14);
-    // Rows a line apart, so the area's lines hold as many rows of totals.
-    totalsGrid_->setVerticalSpacing(0);
-    totalsColumn->addLayout(totalsGrid_);
-    note_ = wrappedLabel(totals);
-    note_->setObjectName(QStringLiteral("balloonNote"));
-    note_->hide();
-    totalsColumn->addWidget(note_);
-    totalsColumn->addStretch();
-    status_->addWidget(scrolling(totals, status_));
-
-    // Every problem, one line each, in the status area's own colour for errors; it
-    // scrolls where there are more than the area holds.
-    problems_ = wrappedLabel(status_);
-    problems_->setObjectName(QStringLiteral("problems"));
-    problems_->setAccessibleName(QStringLiteral("Problems"));
-    QPalette red = problems_->palette();
-    const bool dark = red.color(QPalette::Window).lightness() < 128;
-    red.setColor(QPalette::WindowText, dark ? QColor(255, 130, 130) : QColor(170, 0, 0));
-    problems_->setPalette(red);
-    status_->addWidget(scrolling(problems_, status_));
-    const int lineHeight = fontMetrics().lineSpacing();
-    status_->setFixedHeight(kStatusLines * lineHeight + 6);
-    // The totals take as many columns as the area's own width holds, known only once the
-    // layout has placed it (after the window's resize).
-    new ResizeWatch(status_, [this] { reflowTotals(); });
-    column->addWidget(status_);
+    resultsColumn_ = new QVBoxLayout(results);
+    resultsColumn_->setContentsMargins(0, 0, 0, 0);
+    auto* row = new QHBoxLayout;
+    resultsColumn_->addLayout(row, 1);
 
     auto* split = new QSplitter(Qt::Vertical, results);
     auto* upper = new QWidget(split);
@@ -147,6 +94,7 @@ QWidget* ScheduleWindow::buildResults() {
 
     charts = new QTabWidget(split);
     charts->setDocumentMode(true);
+    charts->setAccessibleName(QStringLiteral("Charts")); // a Tab stop of its own
     balanceChart = new ScheduleChartView(ScheduleChartView::Balance, charts);
     yearChart = new ScheduleChartView(ScheduleChartView::Years, charts);
     charts->addTab(balanceChart, QStringLiteral("Balan&ce"));
@@ -156,7 +104,56 @@ QWidget* ScheduleWindow::buildResults() {
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     split->setChildrenCollapsible(false);
-    column->addWidget(split, 1);
+    row->addWidget(split, 1);
+
+    // Beside the table and the charts, the status column: the totals, one caption and
+    // value a line, never scrolled or cut (the column is as tall as their lines, and the
+    // window's least height with it); or, while a field is refused, the list of problems
+    // in their place. The column keeps its width as problems come and go, so the table
+    // stays where it is.
+    statusBox_ = new QGroupBox(QStringLiteral("Totals"), results);
+    auto* boxColumn = new QVBoxLayout(statusBox_);
+    // Narrow side margins: at 14 pt on a 1280-pixel screen every pixel of width counts.
+    const QMargins margins = boxColumn->contentsMargins();
+    boxColumn->setContentsMargins(4, margins.top(), 4, margins.bottom());
+    status_ = new QStackedWidget(statusBox_);
+    status_->setObjectName(QStringLiteral("status"));
+    boxColumn->addWidget(status_);
+    auto* totals = new QWidget(status_);
+    auto* totalsColumn = new QVBoxLayout(totals);
+    totalsColumn->setContentsMargins(0, 0, 0, 0);
+    totalsGrid_ = new QGridLayout;
+    totalsGrid_->setHorizontalSpacing(10);
+    totalsGrid_->setVerticalSpacing(2);
+    totalsColumn->addLayout(totalsGrid_);
+    note_ = wrappedLabel(totals);
+    note_->setObjectName(QStringLiteral("balloonNote"));
+    note_->hide();
+    totalsColumn->addWidget(note_);
+    totalsColumn->addStretch();
+    status_->addWidget(totals);
+
+    // Every problem, one line each, in the status column's own colour for errors; it
+    // scrolls where there are more than the column holds, and asks for no height of its
+    // own, so only the totals set the column's least height.
+    problems_ = wrappedLabel(status_);
+    problems_->setObjectName(QStringLiteral("problems"));
+    problems_->setAccessibleName(QStringLiteral("Problems"));
+    QPalette red = problems_->palette();
+    const bool dark = red.color(QPalette::Window).lightness() < 128;
+    red.setColor(QPalette::WindowText, dark ? QColor(255, 130, 130) : QColor(170, 0, 0));
+    problems_->setPalette(red);
+    auto* problemsPage = new QScrollArea(status_);
+    problemsPage->setWidget(problems_);
+    problemsPage->setWidgetResizable(true);
+    problemsPage->setFrameShape(QFrame::NoFrame);
+    problemsPage->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    problemsPage->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    // Tab stops here while problems show, so a long list scrolls by keyboard.
+    problemsPage->setAccessibleName(QStringLiteral("Problems"));
+    status_->addWidget(problemsPage);
+    row->addWidget(statusBox_);
+    sizeStatusColumn();
     switchView(0);
     return results;
 }
@@ -164,26 +161,28 @@ QWidget* ScheduleWindow::buildResults() {
 void ScheduleWindow::showTotals() {
     const TotalLines lines = schedule_ ? totalLines() : TotalLines{};
     while (totalsLabels_.size() < static_cast<std::size_t>(lines.size())) {
+        const int row = static_cast<int>(totalsLabels_.size());
         auto* caption = new QLabel(totalsGrid_->parentWidget());
         auto* value = new QLabel(totalsGrid_->parentWidget());
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        QFont bold = value->font();
-        bold.setBold(true);
-        value->setFont(bold);
+        value->setFont(boldFont(value->font()));
+        totalsGrid_->addWidget(caption, row, 0, Qt::AlignTop);
+        totalsGrid_->addWidget(value, row, 1, Qt::AlignTop);
         caption->show(); // at once, not when the layout gets round to it
         value->show();
         totalsLabels_.emplace_back(caption, value);
     }
     for (std::size_t i = 0; i < totalsLabels_.size(); ++i) {
-        const TotalLine line = i < static_cast<std::size_t>(lines.size())
-                                   ? lines[static_cast<qsizetype>(i)]
-                                   : TotalLine{};
+        const bool used = i < static_cast<std::size_t>(lines.size());
+        const TotalLine line = used ? lines[static_cast<qsizetype>(i)] : TotalLine{};
         auto [caption, value] = totalsLabels_[i];
         caption->setText(line.caption);
         value->setText(line.value);
-        // A sentence in place of a figure (why a rate does not exist) wraps in its cell.
-        const bool wraps = line.value.size() > kLongestValue;
-        value->setWordWrap(wraps);
+        // Lines the schedule does not have take no room.
+        caption->setVisible(used);
+        value->setVisible(used);
+        // A sentence in place of a figure wraps in its cell.
+        value->setWordWrap(line.value.size() > QLatin1String(kWidestUsualValue).size());
         // A screen reader reads the value with its caption ("APR (EU) 6.8 %"), and the
         // explanation with it.
         value->setAccessibleName(
@@ -193,60 +192,52 @@ void ScheduleWindow::showTotals() {
             label->setAccessibleDescription(line.explanation);
         }
     }
-    totalsColumns_ = 0;
-    reflowTotals();
 }
 
-// As many caption-value pairs side by side as the width takes, up to four: a narrow
-// window shows them one under the other (the status area scrolls if they outgrow it).
-void ScheduleWindow::reflowTotals() {
-    // Each of the grid's columns is as wide as its widest caption or value: n pairs a row
-    // need the sum of those widths, beside the scroll bar the area may show.
-    const int longest = kLongestValue * fontMetrics().averageCharWidth();
-    const int spacing = totalsGrid_->horizontalSpacing();
-    const int room = status_->width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    // A wrapped value takes a line of kLongestValue characters where there is room, and no
-    // fewer than kNarrowestValue where the window is narrow.
-    const int narrowest = kNarrowestValue * fontMetrics().averageCharWidth();
-    int wrapped = longest;
-    const auto width = [&](const QLabel* label) {
-        return label->wordWrap() ? wrapped : label->sizeHint().width();
-    };
-    const auto needed = [&](int columns) {
-        std::vector<int> widths(static_cast<std::size_t>(2 * columns), 0);
-        for (std::size_t i = 0; i < totalsLabels_.size(); ++i) {
-            const auto column = 2 * (i % static_cast<std::size_t>(columns));
-            widths[column] = std::max(widths[column], width(totalsLabels_[i].first));
-            widths[column + 1] = std::max(widths[column + 1], width(totalsLabels_[i].second));
-        }
-        int sum = (2 * columns - 1) * spacing;
-        for (const int w : widths)
-            sum += w;
-        return sum;
-    };
-    // One pair a row always fits: the area is never narrower than that.
-    wrapped = narrowest;
-    status_->setMinimumWidth(needed(1) + status_->width() - room);
-    wrapped = longest;
-    int columns = kTotalsColumns;
-    while (columns > 1 && needed(columns) > room)
-        --columns;
-    if (columns == 1)
-        wrapped = std::max(narrowest, longest - std::max(0, needed(1) - room));
-    for (const auto& pair : totalsLabels_)
-        pair.second->setMinimumWidth(pair.second->wordWrap() ? wrapped : 0);
-    if (columns == totalsColumns_)
+// The column is as wide as its widest caption and value, and no narrower than a usual
+// loan's, so it keeps one width while figures are typed. While problems show there are no
+// totals to measure: the column keeps the width the last totals gave it.
+void ScheduleWindow::sizeStatusColumn() {
+    if (status_->currentIndex() == 1 && !schedule_)
         return;
-    totalsColumns_ = columns;
+    const QFontMetrics captionMetrics = fontMetrics();
+    const QFontMetrics valueMetrics(boldFont(font()));
+    int captionWidth = captionMetrics.horizontalAdvance(QLatin1String(kWidestUsualCaption));
+    int valueWidth = valueMetrics.horizontalAdvance(QLatin1String(kWidestUsualValue));
     for (const auto& [caption, value] : totalsLabels_) {
-        totalsGrid_->removeWidget(caption);
-        totalsGrid_->removeWidget(value);
+        if (caption->isHidden())
+            continue;
+        captionWidth = std::max(captionWidth, caption->sizeHint().width());
+        if (!value->wordWrap())
+            valueWidth = std::max(valueWidth, value->sizeHint().width());
     }
-    for (std::size_t i = 0; i < totalsLabels_.size(); ++i) {
-        const int row = static_cast<int>(i) / columns, column = 2 * (static_cast<int>(i) % columns);
-        totalsGrid_->addWidget(totalsLabels_[i].first, row, column, Qt::AlignTop);
-        totalsGrid_->addWidget(totalsLabels_[i].second, row, column + 1, Qt::AlignTop);
-    }
+    for (const auto& pair : totalsLabels_)
+        pair.second->setFixedWidth(valueWidth);
+    const int width = captionWidth + totalsGrid_->horizontalSpacing() + valueWidth;
+    status_->setFixedWidth(width);
+    // A wrapped note asks for the lines it takes at the column's width.
+    note_->setMinimumHeight(note_->isHidden() ? 0 : note_->heightForWidth(width));
+}
+
+// A screen too narrow for the column beside the table (under 1280 pixels as the window
+// sees them: 1280x1024 at twice the scale) gets the totals above the table instead, in a
+// strip of a few lines that scrolls, as wide as the table and the charts.
+void ScheduleWindow::putStatusAboveTable() {
+    auto* strip = new QScrollArea;
+    strip->setObjectName(QStringLiteral("statusStrip"));
+    strip->setFrameShape(QFrame::NoFrame);
+    strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip->setWidgetResizable(true);
+    strip->setWidget(statusBox_); // takes it out of the row beside the table
+    strip->setAccessibleName(statusBox_->title());
+    // The lines shown, and about two more for the box's title and margins.
+    const QMargins margins = statusBox_->layout()->contentsMargins();
+    strip->setFixedHeight((kStripLines + 2) * fontMetrics().lineSpacing() + margins.top() +
+                          margins.bottom());
+    resultsColumn_->insertWidget(0, strip);
+    // Moved widgets are hidden until shown again, once the window has been created.
+    statusBox_->show();
+    strip->show();
 }
 
 void ScheduleWindow::buildMenu() {

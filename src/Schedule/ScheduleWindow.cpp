@@ -8,12 +8,14 @@
 #include "Schedule/ScheduleFile.h"
 #include "Schedule/ScheduleModels.h"
 #include "Shared/FieldMarks.h"
+#include "Shared/ListAccessible.h"
 #include "Shared/LocaleNumbers.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -104,6 +106,7 @@ QString captionOf(ScheduleField field) {
 } // namespace
 
 ScheduleWindow::ScheduleWindow(QWidget* parent) : QMainWindow(parent) {
+    InstallListAccessibility(); // before the lists exist: Qt keeps the first reading
     setWindowTitle(QStringLiteral("Amortization Schedule"));
     paymentRows = new PaymentTable(this);
     yearRows = new YearTable(this);
@@ -237,6 +240,7 @@ void ScheduleWindow::showProblems(const std::vector<pelmora::ScheduleProblem>& p
     problems_->setText(lines.join(QLatin1Char('\n')));
     problems_->setAccessibleDescription(problems_->text());
     status_->setCurrentIndex(lines.isEmpty() ? 0 : 1);
+    statusBox_->setTitle(lines.isEmpty() ? QStringLiteral("Totals") : QStringLiteral("Problems"));
 }
 
 void ScheduleWindow::showSchedule(std::shared_ptr<const pelmora::Schedule> schedule) {
@@ -249,12 +253,8 @@ void ScheduleWindow::showSchedule(std::shared_ptr<const pelmora::Schedule> sched
         command->setEnabled(schedule_ != nullptr);
     showTotals();
     showNote();
+    sizeStatusColumn();
     sizeColumns();
-}
-
-void ScheduleWindow::resizeEvent(QResizeEvent* event) {
-    QMainWindow::resizeEvent(event);
-    reflowTotals();
 }
 
 // After a Period calculation the main window keeps a whole number of level payments;
@@ -314,6 +314,8 @@ void ScheduleWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) {
         table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
         sizeColumns();
+        if (status_)
+            sizeStatusColumn();
     }
 }
 
@@ -340,6 +342,13 @@ void ScheduleWindow::placeOnScreen() {
     QSize frame = frameGeometry().size() - geometry().size();
     if (frame.isEmpty())
         frame = QSize(2 * 6, 36);
+    if (minimumSizeHint().width() + frame.width() > room.width()) {
+        putStatusAboveTable();
+        // The window's layout keeps the least size from before the move until told.
+        centralWidget()->updateGeometry();
+        layout()->invalidate();
+        layout()->activate();
+    }
     const QSize most = (room.size() - frame).expandedTo(minimumSizeHint());
     const QSize size = this->size().boundedTo(most);
     resize(size);

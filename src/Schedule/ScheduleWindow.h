@@ -2,14 +2,15 @@
 
 // The amortization schedule window. How the schedule follows the fields: every edit
 // reads all field texts as the locale writes numbers (readScheduleFields), marks each
-// refused field and lists every problem in the status area above the table, and only when
+// refused field and lists every problem in the status column beside the table, and only when
 // every field reads does the engine compute the schedule; the two table models and the two
 // charts then show that one result, and the exports read it. A field that does not read
 // never opens a box: its mark and its line in the list stay until it is mended.
 //
 // The layout fits small screens and large fonts: the input column scrolls, the charts
-// share one tabbed pane under the table, and every part can shrink to what a 1280x720
-// screen (or 1280x1024 at twice the scale) leaves. Other panels join the input column
+// share one tabbed pane under the table, the totals stand whole in a column beside both
+// (on a screen too narrow for it, in a scrolling strip above the table), and every other
+// part can shrink to what a 1280x720 screen (or 1280x1024 at twice the scale) leaves. Other panels join the input column
 // through addInputSection. The inputs beyond the plain loan (dates and rounding, rate
 // changes and terms, fees) are pages of their own (InputSection.h), opened by buttons under
 // the loan's fields.
@@ -28,6 +29,7 @@ class QAction;
 class QComboBox;
 class QDateEdit;
 class QGridLayout;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -78,7 +80,7 @@ public:
     const pelmora::Schedule* schedule() const { return schedule_.get(); }
     // The message of a field's problems ("" when it reads well).
     QString messageOf(pelmora::ScheduleField field) const;
-    // Every problem as listed above the table, one per line; "" when there is none.
+    // Every problem as listed beside the table, one per line; "" when there is none.
     QString problemList() const;
     // The note that the schedule ends in a balloon the main window's figures imply.
     QString balloonNote() const;
@@ -133,7 +135,6 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* buildInputs();
@@ -146,7 +147,8 @@ private:
     void showPageMarks();
     void showSchedule(std::shared_ptr<const pelmora::Schedule> schedule);
     void showTotals();
-    void reflowTotals();
+    void sizeStatusColumn();
+    void putStatusAboveTable();
     void showNote();
     void switchView(int index);
     void sizeColumns();
@@ -168,12 +170,13 @@ private:
     QScrollArea* inputScroll_ = nullptr;
     std::map<pelmora::ScheduleField, QWidget*> fields_;
     std::map<pelmora::ScheduleField, QString> messages_;
-    QStackedWidget* status_ = nullptr; // page 0 the totals, page 1 the problems
+    QVBoxLayout* resultsColumn_ = nullptr; // the status strip on a narrow screen, then the rest
+    QGroupBox* statusBox_ = nullptr;       // titled by what it shows
+    QStackedWidget* status_ = nullptr;     // beside the table: page 0 the totals, 1 the problems
     QLabel* problems_ = nullptr;
     QLabel* note_ = nullptr;
     QGridLayout* totalsGrid_ = nullptr;
-    std::vector<std::pair<QLabel*, QLabel*>> totalsLabels_;
-    int totalsColumns_ = 0; // pairs side by side as laid out now
+    std::vector<std::pair<QLabel*, QLabel*>> totalsLabels_; // caption and value, a line each
     std::shared_ptr<const pelmora::Schedule> schedule_;
     pelmora::ScheduleInputs inputs_; // of the schedule shown
     pelmora::CreditCost cost_;       // of its contract

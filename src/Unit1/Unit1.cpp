@@ -2,13 +2,13 @@
 
 #include "Compare/CompareWindow.h"
 #include "Schedule/ScheduleWindow.h"
+#include "Shared/Dialogs.h"
+#include "Shared/Icons.h"
+#include "Shared/ListAccessible.h"
 #include "SortGrid/SortGrid.h"
 #include "Unit1/CalculationRunner.h"
-#include "Shared/Dialogs.h"
 #include "Unit1/FieldColours.h"
 #include "Unit1/HintConFont.h"
-#include "Shared/Icons.h"
-#include "Unit1/ListAccessible.h"
 #include "Unit1/NumericKeyFilter.h"
 #include "Unit1/RadioGroup.h"
 #include "core/Frequencies.h"
@@ -58,7 +58,6 @@ QLineEdit* edit(QWidget* parent, const QString& text, const QRect& geometry) {
     field->setGeometry(geometry);
     return field;
 }
-
 
 // A control's name as a screen reader reads it: its caption without the colon and the
 // blanks that set the caption off on screen.
@@ -222,14 +221,14 @@ void TForm1::buildLoanFields() {
     auto row = [](int index) { return 8 + 25 * index; };
     QString captions[8], units[8]; // by row, for the names screen readers read
     auto caption = [&](int index, const char* text) {
-        captions[index] = label(Panel4, QString::fromLatin1(text),
-                                QRect(kCaptionX, row(index), kCaptionW, 21),
-                                Qt::AlignRight | Qt::AlignVCenter)
-                              ->text();
+        captions[index] =
+            label(Panel4, QString::fromLatin1(text), QRect(kCaptionX, row(index), kCaptionW, 21),
+                  Qt::AlignRight | Qt::AlignVCenter)
+                ->text();
     };
     auto unit = [&](int index, const char* text) {
-        units[index] = label(Panel4, QString::fromLatin1(text), QRect(kUnitX, row(index), 34, 21))
-                           ->text();
+        units[index] =
+            label(Panel4, QString::fromLatin1(text), QRect(kUnitX, row(index), 34, 21))->text();
     };
     auto field = [&](int index, const char* text) {
         return edit(Panel4, QString::fromLatin1(text), QRect(kFieldX, row(index), kFieldW, 21));

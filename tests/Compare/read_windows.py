@@ -54,6 +54,14 @@ def states(node):
     return node.getState()
 
 
+def extents(node):
+    try:
+        box = node.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
+        return f"{box.x},{box.y} {box.width}x{box.height}"
+    except NotImplementedError:
+        return "?"
+
+
 def check_tab_stops(window, label):
     """Every control Tab stops at (focusable and shown) has a name. A table's cells are
     reached by the arrow keys inside the table, which is the Tab stop."""
@@ -67,7 +75,26 @@ def check_tab_stops(window, label):
                 parent = node.parent
                 fault(f"{label}: unnamed Tab stop, a {node.getRoleName()} in "
                       f"{parent.getRoleName() if parent else ''} {parent.name if parent else ''!r}"
-                      f" with {node.childCount} children")
+                      f" with {node.childCount} children at {extents(node)}")
+
+
+def check_combo_names(window, label, shown_captions):
+    """A combo box is read by its caption, never by the entry chosen in it; the combo
+    boxes shown are named by shown_captions, each of them at least once."""
+    named = set()
+    for node in walk(window):
+        if node.getRole() != pyatspi.ROLE_COMBO_BOX:
+            continue
+        entries = {item.name for item in walk(node)
+                   if item is not node and item.getRole() != pyatspi.ROLE_COMBO_BOX} - {""}
+        if not node.name.strip() or node.name in entries:
+            fault(f"{label}: combo box named {node.name!r}, not by its caption "
+                  f"(its entries: {sorted(entries)})")
+        if states(node).contains(pyatspi.STATE_SHOWING):
+            named.add(node.name)
+            print(f"{label}: combo box reads {node.name!r}")
+    for caption in shown_captions - named:
+        fault(f"{label}: no combo box shown named {caption!r}; shown: {sorted(named)}")
 
 
 def check_compare(window):
@@ -103,18 +130,7 @@ def check_compare(window):
     for caption in ["Balance today", "Break-even"]:
         if caption not in names:
             fault(f"compare: nothing named {caption!r}")
-    # Qt's bridge names a combo box by its value on Linux and gives its caption as the
-    # label it is labelled by, which is what a screen reader announces with it.
-    for node in walk(window):
-        if node.getRole() != pyatspi.ROLE_COMBO_BOX:
-            continue
-        captions = [target.name
-                    for relation in node.getRelationSet()
-                    if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY
-                    for target in (relation.getTarget(i) for i in range(relation.getNTargets()))]
-        if not any(c in ("Frequency", "The first offer is the loan held; refinance it with")
-                   for c in captions):
-            fault(f"compare: combo box {node.name!r} labelled by {captions}, not its caption")
+    check_combo_names(window, "compare", {"Frequency", "Refinance with"})
     notes = [n.name for n in walk(window) if "more terms from bank-b.pelmora" in n.name]
     if not notes:
         fault("compare: no 'more terms from bank-b.pelmora'")
@@ -142,6 +158,8 @@ def check_schedule(window):
         "Amount financed": r"[\d,]+\.\d\d",
         "Finance charge": r"[\d,]+\.\d\d",
     }
+    check_combo_names(window, "schedule", {"Frequency", "Payments at"})
+    check_tab_stops(window, "schedule")
     for caption, value in totals.items():
         said = [name for name in labels
                 if re.fullmatch(re.escape(caption) + " " + value, name)]

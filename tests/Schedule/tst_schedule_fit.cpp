@@ -62,6 +62,29 @@ QString totalsCutOff(ScheduleWindow& window) {
     return cut.join(QLatin1String(", "));
 }
 
+// The first total's caption where it is seen, cut by every parent; "" when it is seen
+// whole, beside the table or in the strip above it on a narrow screen.
+QString firstTotalCut(ScheduleWindow& window) {
+    auto* status = window.findChild<QWidget*>(QStringLiteral("status"));
+    for (const QLabel* label : status->findChildren<QLabel*>()) {
+        if (label->text() != QLatin1String("Payments made"))
+            continue;
+        const QRect whole(label->mapTo(&window, QPoint(0, 0)), label->size());
+        QRect seen = whole;
+        for (const QWidget* parent = label->parentWidget(); parent != &window;
+             parent = parent->parentWidget())
+            seen &= QRect(parent->mapTo(&window, QPoint(0, 0)), parent->size());
+        if (label->isVisible() && seen == whole && !whole.isEmpty())
+            return {};
+        return QStringLiteral("seen %1x%2 of %3x%4")
+            .arg(seen.width())
+            .arg(seen.height())
+            .arg(whole.width())
+            .arg(whole.height());
+    }
+    return QStringLiteral("no Payments made");
+}
+
 } // namespace
 
 class TestScheduleFit : public ScheduleTest {
@@ -128,6 +151,7 @@ private slots:
 
         // At its smallest every total is whole beside the others: none is cut at the right.
         QTRY_VERIFY2(totalsCutOff(*window).isEmpty(), qPrintable(totalsCutOff(*window)));
+        QTRY_VERIFY2(firstTotalCut(*window).isEmpty(), qPrintable(firstTotalCut(*window)));
 
         for (ScheduleChartView* view : {window->balanceChart, window->yearChart}) {
             window->charts->setCurrentWidget(view);

@@ -1,4 +1,4 @@
-#include "Unit1/ListAccessible.h"
+#include "Shared/ListAccessible.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -8,9 +8,10 @@
 
 namespace {
 
-// A drop-down list read by its accessible name, or by its text while it has none (as
-// Qt reads it on Linux). Its children are the drop-down list and, when it is editable, its edit
-// part, in that order, as in Qt's own reading; its actions open the list or press it.
+// A drop-down list read by its accessible name or its label's caption, or by its text
+// while it has neither (as Qt reads it on Linux). Its children are the drop-down list and, when it
+// is editable, its edit part, in that order, as in Qt's own reading; its actions open the list or
+// press it.
 class NamedListAccessible : public QAccessibleWidget {
 public:
     explicit NamedListAccessible(QComboBox* list) : QAccessibleWidget(list, QAccessible::ComboBox) {
@@ -21,9 +22,11 @@ public:
 
     QString text(QAccessible::Text t) const override {
         switch (t) {
-        case QAccessible::Name:
-            return list()->accessibleName().isEmpty() ? list()->currentText()
-                                                      : list()->accessibleName();
+        case QAccessible::Name: {
+            // The caption given, else the label it is the buddy of, else its text.
+            const QString caption = QAccessibleWidget::text(t);
+            return caption.isEmpty() ? list()->currentText() : caption;
+        }
         case QAccessible::Value:
             return list()->currentText();
         default:
@@ -57,9 +60,7 @@ public:
         return -1;
     }
 
-    QStringList actionNames() const override {
-        return {showMenuAction(), pressAction()};
-    }
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
     void doAction(const QString& action) override {
         if (action == showMenuAction() || action == pressAction()) {
             if (list()->view()->isVisible())
