@@ -58,6 +58,8 @@ TEST_PACKAGES=(
   # checks of the desktop entry, metainfo and man pages, and of the class the window
   # shows the desktop (xwininfo)
   desktop-file-utils appstream groff-base x11-utils
+  # the byte-for-byte corpus of pelmora-calc's outputs is run by a Python script
+  python3
   # the Debian package: dpkg-shlibdeps computes its dependencies (CPack needs file for
   # that) and lintian checks it
   dpkg-dev file lintian
