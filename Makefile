@@ -4,7 +4,8 @@
 #   make test   installs the test packages as well, builds everything and runs the test
 #               suite (all but the `long` label); a skipped test fails it in CI (CI=true)
 #   make test-long  the tests labelled `long`
-#   make bench  the benchmarks (Release build)
+#   make bench  the benchmarks (Release build), then pelmora-calc beside its npm peers
+#               (bench/peers, which installs them into the bench build folder)
 #   make test-sanitize  the test suite built with ASan (leaks included) and UBSan
 #   make fuzz   each libFuzzer harness for FUZZ_SECONDS (clang)
 #   make install    installs under PREFIX (default /usr/local; DESTDIR is honoured)
@@ -58,8 +59,10 @@ test-long: build
 
 bench: deps
 	@cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@cmake --build $(BENCH_DIR) -j $(JOBS) --target benchmarks
+	@cmake --build $(BENCH_DIR) -j $(JOBS) --target benchmarks pelmora-calc
 	@for b in $(BENCH_DIR)/bench/bench_*; do echo "== $$b"; "$$b"; done
+	@echo "== bench/peers: pelmora-calc beside the npm packages for the same answers"
+	@bash bench/peers/run.sh $(BENCH_DIR)/src/cli/pelmora-calc $(BENCH_DIR)/peers
 
 # Leaks are reported; scripts/lsan.supp silences only those of Qt and the system
 # libraries under it. Any sanitizer report fails the test that produced it.

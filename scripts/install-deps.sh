@@ -42,6 +42,10 @@ RUN_PACKAGES=(
 TEST_PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # make bench times pelmora-calc beside the npm packages a script writer would pick
+  # (npm itself comes with NodeSource's nodejs, or as Debian's npm: not listed, as the
+  # first provides and conflicts with the second; bench/peers/run.sh says if it is missing)
+  nodejs
   # the accessibility tests switch accessibility on through the platform layer; the
   # screen reader test reads the windows as a screen reader does, over AT-SPI (its bus
   # and registry, and the Python client)
@@ -58,6 +62,8 @@ TEST_PACKAGES=(
   # checks of the desktop entry, metainfo and man pages, and of the class the window
   # shows the desktop (xwininfo)
   desktop-file-utils appstream groff-base x11-utils
+  # the byte-for-byte corpus of pelmora-calc's outputs is run by a Python script
+  python3
   # the Debian package: dpkg-shlibdeps computes its dependencies (CPack needs file for
   # that) and lintian checks it
   dpkg-dev file lintian

@@ -8,6 +8,7 @@
 #include "core/NumberText.h"
 #include "core/Payoff.h"
 #include "core/ScheduleCsv.h"
+#include "core/ScheduleJson.h"
 
 #include <nlohmann/json.hpp>
 
@@ -381,43 +382,6 @@ std::string payoffJson(const PayoffQuote& quote) {
 
 std::string scheduleJson(const ScheduleInputs& in, const Schedule& s) {
     const ScheduleTotals& t = s.totals;
-    std::string rows = "[";
-    rows.reserve(180 * s.rows.size() + 2);
-    for (const ScheduleRow& row : s.rows) {
-        if (rows.size() > 1)
-            rows += ',';
-        JsonObject object;
-        object.add("number", row.number).add("date", date(row.date));
-        if (s.showsDays)
-            object.add("days", row.days);
-        rows += object.add("payment", money(row.payment))
-                    .add("interest", money(row.interest))
-                    .add("principal", money(row.principal))
-                    .add("extra", money(row.extra))
-                    .add("balance", money(row.balance))
-                    .add("interest_so_far", money(row.interestSoFar))
-                    .add("balloon", row.isBalloon)
-                    .add("rate", formatDecimalRate(row.rate))
-                    .add("negative_amortization", row.isNegativeAmortization)
-                    .add("fee", money(row.fee))
-                    .done();
-    }
-    rows += ']';
-    std::string years = "[";
-    for (const ScheduleYear& year : s.years) {
-        if (years.size() > 1)
-            years += ',';
-        years += JsonObject()
-                     .add("year", year.year)
-                     .add("payments", year.paymentCount)
-                     .add("paid", money(year.paid))
-                     .add("interest", money(year.interest))
-                     .add("principal", money(year.principal))
-                     .add("extra", money(year.extra))
-                     .add("balance", money(year.balance))
-                     .done();
-    }
-    years += ']';
     std::string lumps = "[";
     for (const LumpSum& lump : in.lumps) {
         if (lumps.size() > 1)
@@ -499,12 +463,16 @@ std::string scheduleJson(const ScheduleInputs& in, const Schedule& s) {
     if (in.payoffDate)
         totalsObject.add("payoff", payoffJson(payoffQuote(in, s, *in.payoffDate)));
     const std::string totals = totalsObject.done();
-    return JsonObject()
-        .add("inputs", withCalendarInputs(inputs, in))
-        .add("totals", withMember(totals, "last_payment", money(t.lastPayment)))
-        .add("rows", rows)
-        .add("years", years)
-        .done();
+    // The rows go straight into the answer's text: they are nearly all of it.
+    std::string text = "{\"inputs\":" + withCalendarInputs(inputs, in);
+    text += ",\"totals\":";
+    text += withMember(totals, "last_payment", money(t.lastPayment));
+    text += ",\"rows\":";
+    appendScheduleRowsJson(text, s);
+    text += ",\"years\":";
+    appendScheduleYearsJson(text, s);
+    text += '}';
+    return text;
 }
 
 void writeScheduleTable(std::ostream& out, const ScheduleInputs& in, const Schedule& s,

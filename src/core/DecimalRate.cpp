@@ -1,8 +1,10 @@
 #include "DecimalRate.h"
 
 #include "CalcError.h"
+#include "DigitText.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace pelmora {
 
@@ -96,16 +98,33 @@ DecimalRate parseDecimalRate(std::string_view text, char decimalSeparator) {
     return DecimalRate{negative ? -signedUnits : signedUnits, static_cast<int>(-scale)};
 }
 
-std::string formatDecimalRate(DecimalRate rate, char decimalSeparator) {
+char* writeDecimalRate(char* at, DecimalRate rate, char decimalSeparator) {
     const bool negative = rate.units < 0;
-    std::string digits = std::to_string(negative ? -static_cast<unsigned long long>(rate.units)
-                                                 : static_cast<unsigned long long>(rate.units));
-    if (rate.decimals > 0) {
-        if (static_cast<int>(digits.size()) <= rate.decimals)
-            digits.insert(0, static_cast<std::size_t>(rate.decimals) + 1 - digits.size(), '0');
-        digits.insert(digits.size() - static_cast<std::size_t>(rate.decimals), 1, decimalSeparator);
+    const unsigned long long magnitude = negative ? -static_cast<unsigned long long>(rate.units)
+                                                  : static_cast<unsigned long long>(rate.units);
+    char digits[kMaxWholeChars];
+    char* const digitsEnd = writeWhole(digits, magnitude);
+    const auto count = static_cast<int>(digitsEnd - digits);
+    if (negative)
+        *at++ = '-';
+    if (rate.decimals <= 0)
+        return writeText(at, {digits, digitsEnd});
+    if (count <= rate.decimals) { // "0.0125": zeros before the digits
+        *at++ = '0';
+        *at++ = decimalSeparator;
+        const auto zeros = static_cast<std::size_t>(rate.decimals - count);
+        std::memset(at, '0', zeros);
+        return writeText(at + zeros, {digits, digitsEnd});
     }
-    return negative ? "-" + digits : digits;
+    char* const point = digitsEnd - rate.decimals;
+    at = writeText(at, {digits, point});
+    *at++ = decimalSeparator;
+    return writeText(at, {point, digitsEnd});
+}
+
+std::string formatDecimalRate(DecimalRate rate, char decimalSeparator) {
+    char text[kMaxRateChars];
+    return std::string(text, writeDecimalRate(text, rate, decimalSeparator));
 }
 
 } // namespace pelmora

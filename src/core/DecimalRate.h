@@ -43,6 +43,9 @@ DecimalRate parseDecimalRate(std::string_view text, char decimalSeparator = '.')
 // The exact text of a rate with a full stop: "6.5", "0.125", "7", "-0.25". The same text
 // is valid JSON, which the machine forms write as a number.
 std::string formatDecimalRate(DecimalRate rate, char decimalSeparator = '.');
+// The same text written at `at`: at most kMaxRateChars characters; returns the end.
+inline constexpr std::size_t kMaxRateChars = 48;
+char* writeDecimalRate(char* at, DecimalRate rate, char decimalSeparator = '.');
 
 // 10^exponent for 0 <= exponent <= 38.
 unsigned __int128 powerOfTen(int exponent);

@@ -1,5 +1,6 @@
 #include "Schedule.h"
 
+#include "DigitText.h"
 #include "Frequencies.h"
 #include "MoneySums.h"
 #include "Payoff.h"
@@ -882,11 +883,25 @@ Schedule computeSchedule(const ScheduleInputs& given) {
     return schedule;
 }
 
+char* writeIsoDate(char* at, year_month_day date) {
+    const int y = int(date.year());
+    const unsigned m = unsigned(date.month()), d = unsigned(date.day());
+    if (y < 0 || y > 9999 || m > 99 || d > 99) {
+        // Beyond four digits (a schedule running past 9999) as printf writes it.
+        const int length = std::snprintf(at, kMaxDateChars, "%04d-%02u-%02u", y, m, d);
+        return at + length;
+    }
+    at = writeTwoDigits(at, static_cast<unsigned>(y / 100));
+    at = writeTwoDigits(at, static_cast<unsigned>(y % 100));
+    *at++ = '-';
+    at = writeTwoDigits(at, m);
+    *at++ = '-';
+    return writeTwoDigits(at, d);
+}
+
 std::string formatIsoDate(year_month_day date) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02u", int(date.year()), unsigned(date.month()),
-                  unsigned(date.day()));
-    return buffer;
+    char text[kMaxDateChars];
+    return std::string(text, writeIsoDate(text, date));
 }
 
 year_month_day parseIsoDate(std::string_view text) {

@@ -302,6 +302,9 @@ std::chrono::year_month_day stepDate(std::chrono::year_month_day start, int paym
 
 // ISO 8601 calendar date texts, "2026-01-31".
 std::string formatIsoDate(std::chrono::year_month_day date);
+// The same text written at `at`: at most kMaxDateChars characters; returns the end.
+inline constexpr std::size_t kMaxDateChars = 24;
+char* writeIsoDate(char* at, std::chrono::year_month_day date);
 // Reads "YYYY-MM-DD" (years 1 to 9999); throws CalcError naming the text for anything
 // else or a date that does not exist ("2026-02-30").
 std::chrono::year_month_day parseIsoDate(std::string_view text);

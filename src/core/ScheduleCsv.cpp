@@ -1,6 +1,9 @@
 #include "ScheduleCsv.h"
 
+#include "DigitText.h"
+
 #include <ostream>
+#include <stdexcept>
 #include <vector>
 
 namespace pelmora {
@@ -45,80 +48,128 @@ std::string csvField(std::string_view text) {
 
 namespace {
 
-// The texts with the fee's inserted at kFeeColumn.
-template <typename Texts> std::vector<std::string> withFee(const Texts& texts, std::string fee) {
-    std::vector<std::string> all(texts.begin(), texts.end());
-    all.insert(all.begin() + kFeeColumn, std::move(fee));
-    return all;
+// A field as csvField writes it: quoted only when it needs it.
+char* writeCsvField(char* at, std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos)
+        return writeText(at, text);
+    *at++ = '"';
+    for (const char c : text) {
+        if (c == '"')
+            *at++ = '"';
+        *at++ = c;
+    }
+    *at++ = '"';
+    return at;
 }
 
-template <typename Texts> void appendCsvLine(std::string& out, const Texts& texts) {
+const char* rowNote(const ScheduleRow& row) {
+    return row.number == 0              ? "Interest paid on the loan date"
+           : row.isBalloon              ? "Balloon"
+           : row.isNegativeAmortization ? "Negative amortization"
+                                        : "";
+}
+
+// A column of the file: its title and how a row's cell is written. The file is its
+// columns in order, so a column more is an entry more in csvColumns. A cell takes at
+// most kMaxCellChars characters (an amount 22, a rate 48, a note quoted 62).
+inline constexpr std::size_t kMaxCellChars = 64;
+using CellWriter = char* (*)(char* at, const ScheduleRow& row);
+struct CsvColumn {
+    const char* title;
+    CellWriter write;
+};
+
+template <Money ScheduleRow::*amount> char* moneyCell(char* at, const ScheduleRow& row) {
+    return writeMoney(at, row.*amount);
+}
+
+std::vector<CsvColumn> csvColumns(const Schedule& schedule) {
+    const auto& titles = kScheduleColumnTitles;
+    std::vector<CsvColumn> columns{
+        {titles[0], [](char* at, const ScheduleRow& row) { return writeWhole(at, row.number); }},
+        {titles[1], [](char* at, const ScheduleRow& row) { return writeIsoDate(at, row.date); }},
+        {titles[2], moneyCell<&ScheduleRow::payment>},
+        {titles[3], moneyCell<&ScheduleRow::interest>},
+        {titles[4], moneyCell<&ScheduleRow::principal>},
+        {titles[5], moneyCell<&ScheduleRow::extra>},
+        {titles[6], moneyCell<&ScheduleRow::balance>},
+        {titles[7], moneyCell<&ScheduleRow::interestSoFar>},
+        {titles[kScheduleRateColumn],
+         [](char* at, const ScheduleRow& row) { return writeDecimalRate(at, row.rate); }},
+        {titles[kScheduleNoteColumn],
+         [](char* at, const ScheduleRow& row) { return writeCsvField(at, rowNote(row)); }},
+    };
+    // The fee after the payment, then the period's days after the date (inserted last, so
+    // the fee's place is counted without them), as pelmora-calc's table has them.
+    if (hasFeeColumn(schedule))
+        columns.insert(columns.begin() + kFeeColumn,
+                       CsvColumn{kFeeColumnTitle, moneyCell<&ScheduleRow::fee>});
+    if (schedule.showsDays)
+        columns.insert(columns.begin() + 2,
+                       CsvColumn{kScheduleDaysTitle, [](char* at, const ScheduleRow& row) {
+                                     return writeWhole(at, row.days);
+                                 }});
+    return columns;
+}
+
+void appendTitles(std::string& out, const auto& titles) {
     bool first = true;
-    for (const auto& text : texts) {
+    for (const auto& title : titles) {
         if (!first)
             out += ',';
         first = false;
-        const std::string_view view(text);
-        if (view.find_first_of(",\"\r\n") == std::string_view::npos)
-            out += view;
-        else
-            out += csvField(view);
+        out += csvField(title);
     }
     out += "\r\n";
 }
 
-template <typename Text, std::size_t N>
-std::array<std::string, N + 1> withDays(const std::array<Text, N>& texts, std::string days) {
-    std::array<std::string, N + 1> line;
-    line[0] = texts[0];
-    line[1] = texts[1];
-    line[2] = std::move(days);
-    for (std::size_t c = 2; c < texts.size(); ++c)
-        line[c + 1] = texts[c];
-    return line;
+void appendYearsCsv(std::string& out, const Schedule& schedule) {
+    appendTitles(out, kScheduleYearColumnTitles);
+    char line[2 * kMaxWholeChars + 5 * kMaxMoneyChars + 16];
+    for (const ScheduleYear& year : schedule.years) {
+        char* at = writeWhole(line, year.year);
+        *at++ = ',';
+        at = writeWhole(at, year.paymentCount);
+        for (const Money amount :
+             {year.paid, year.interest, year.principal, year.extra, year.balance}) {
+            *at++ = ',';
+            at = writeMoney(at, amount);
+        }
+        at = writeText(at, "\r\n");
+        out.append(line, static_cast<std::size_t>(at - line));
+    }
 }
 
 } // namespace
 
 std::string scheduleCsv(const Schedule& schedule, ScheduleView view) {
-    // Built in one string and written at once: a stream insertion per field costs more
-    // than the schedule itself for a long loan.
+    // Built in one string and written at once, each row written whole into a buffer on
+    // the stack and then appended: a string per field, or a stream insertion per field,
+    // costs more than the schedule itself for a long loan.
     std::string out;
     if (view == ScheduleView::ByYear) {
         out.reserve(64 * (schedule.years.size() + 1));
-        appendCsvLine(out, kScheduleYearColumnTitles);
-        for (const ScheduleYear& year : schedule.years)
-            appendCsvLine(out, scheduleYearTexts(year));
-    } else if (!schedule.showsDays) {
-        out.reserve(80 * (schedule.rows.size() + 1));
-        if (hasFeeColumn(schedule)) {
-            appendCsvLine(out, withFee(kScheduleColumnTitles, kFeeColumnTitle));
-            for (const ScheduleRow& row : schedule.rows)
-                appendCsvLine(out, withFee(scheduleRowTexts(row), formatMoney(row.fee)));
-            return out;
+        appendYearsCsv(out, schedule);
+        return out;
+    }
+    const std::vector<CsvColumn> columns = csvColumns(schedule);
+    constexpr std::size_t kMaxColumns = 24;
+    if (columns.size() > kMaxColumns)
+        throw std::logic_error("a schedule's CSV has more columns than its line buffer holds");
+    out.reserve((8 * columns.size() + 16) * (schedule.rows.size() + 1));
+    std::vector<const char*> titles;
+    for (const CsvColumn& column : columns)
+        titles.push_back(column.title);
+    appendTitles(out, titles);
+    char line[kMaxColumns * (kMaxCellChars + 1) + 2];
+    for (const ScheduleRow& row : schedule.rows) {
+        char* at = columns.front().write(line, row);
+        for (std::size_t c = 1; c < columns.size(); ++c) {
+            *at++ = ',';
+            at = columns[c].write(at, row);
         }
-        appendCsvLine(out, kScheduleColumnTitles);
-        for (const ScheduleRow& row : schedule.rows)
-            appendCsvLine(out, scheduleRowTexts(row));
-    } else if (hasFeeColumn(schedule)) {
-        // Both: the fee after the payment, then the days after the date, as pelmora-calc's
-        // table has them.
-        out.reserve(92 * (schedule.rows.size() + 1));
-        const auto feeAndDays = [](std::vector<std::string> texts, std::string days) {
-            texts.insert(texts.begin() + 2, std::move(days));
-            return texts;
-        };
-        appendCsvLine(
-            out, feeAndDays(withFee(kScheduleColumnTitles, kFeeColumnTitle), kScheduleDaysTitle));
-        for (const ScheduleRow& row : schedule.rows)
-            appendCsvLine(out, feeAndDays(withFee(scheduleRowTexts(row), formatMoney(row.fee)),
-                                          std::to_string(row.days)));
-    } else {
-        // The period's days follow the date, as a lender's statement shows them.
-        out.reserve(84 * (schedule.rows.size() + 1));
-        appendCsvLine(out, withDays(kScheduleColumnTitles, kScheduleDaysTitle));
-        for (const ScheduleRow& row : schedule.rows)
-            appendCsvLine(out, withDays(scheduleRowTexts(row), std::to_string(row.days)));
+        at = writeText(at, "\r\n");
+        out.append(line, static_cast<std::size_t>(at - line));
     }
     return out;
 }

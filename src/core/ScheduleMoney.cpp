@@ -1,28 +1,29 @@
 #include "ScheduleMoney.h"
 
 #include "CalcError.h"
+#include "DigitText.h"
 
+#include <charconv>
 #include <cstdint>
 
 namespace pelmora {
 
-std::string formatMoney(Money cents) {
-    // The magnitude as unsigned, so that the most negative value has one too.
+char* writeMoney(char* at, Money cents) {
+    // The magnitude as unsigned, so that the most negative value has one too: its whole
+    // units, a full stop and always two decimals ("0.05").
     const bool negative = cents < 0;
-    std::uint64_t magnitude =
+    const std::uint64_t magnitude =
         negative ? std::uint64_t{0} - static_cast<std::uint64_t>(cents) : std::uint64_t(cents);
-    char buffer[32];
-    char* end = buffer + sizeof buffer;
-    char* p = end;
-    for (int place = 0; place < 3 || magnitude != 0; ++place) {
-        if (place == 2)
-            *--p = '.';
-        *--p = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    }
     if (negative)
-        *--p = '-';
-    return std::string(p, end);
+        *at++ = '-';
+    at = writeWhole(at, magnitude / 100);
+    *at++ = '.';
+    return writeTwoDigits(at, static_cast<unsigned>(magnitude % 100));
+}
+
+std::string formatMoney(Money cents) {
+    char text[kMaxMoneyChars];
+    return std::string(text, writeMoney(text, cents));
 }
 
 namespace {

@@ -17,6 +17,10 @@ inline constexpr Money kMaxMoney = INT64_MAX; // 92233720368547758.07
 // JSON or a spreadsheet as it is. Windows that want the user's separator replace the
 // full stop in this text.
 std::string formatMoney(Money cents);
+// The same text written at `at`, for the files that hold thousands of amounts: at most
+// kMaxMoneyChars characters; returns the end.
+inline constexpr std::size_t kMaxMoneyChars = 22;
+char* writeMoney(char* at, Money cents);
 
 // Reads an amount: [spaces][+|-]digits[sep digits][spaces], at least one digit, where
 // sep is the given decimal separator. More than two decimals are rounded to the cent,
