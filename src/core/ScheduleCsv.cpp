@@ -78,7 +78,32 @@ std::array<std::string, N + 1> withDays(const std::array<Text, N>& texts, std::s
     return line;
 }
 
+// The replay's columns around the plain ones: days and kind after the date, the fee after
+// the payment, the unpaid interest after the balance.
+template <typename Texts>
+std::vector<std::string> replayLine(const Texts& texts, bool fee, std::string feeText,
+                                    std::string days, std::string kind, std::string unpaid) {
+    std::vector<std::string> line(texts.begin(), texts.end());
+    line.insert(line.begin() + 7, std::move(unpaid)); // after the balance
+    if (fee)
+        line.insert(line.begin() + kFeeColumn, std::move(feeText));
+    line.insert(line.begin() + 2, std::move(kind));
+    line.insert(line.begin() + 2, std::move(days));
+    return line;
+}
+
 } // namespace
+
+std::vector<std::string> replayColumnTitles(const Schedule& schedule) {
+    return replayLine(kScheduleColumnTitles, hasFeeColumn(schedule), kFeeColumnTitle,
+                      kScheduleDaysTitle, kScheduleKindTitle, kUnpaidInterestTitle);
+}
+
+std::vector<std::string> replayRowTexts(const Schedule& schedule, const ScheduleRow& row) {
+    return replayLine(scheduleRowTexts(row), hasFeeColumn(schedule), formatMoney(row.fee),
+                      std::to_string(row.days), rowKindName(row.kind),
+                      formatMoney(row.unpaidInterest));
+}
 
 std::string scheduleCsv(const Schedule& schedule, ScheduleView view) {
     // Built in one string and written at once: a stream insertion per field costs more
@@ -89,6 +114,11 @@ std::string scheduleCsv(const Schedule& schedule, ScheduleView view) {
         appendCsvLine(out, kScheduleYearColumnTitles);
         for (const ScheduleYear& year : schedule.years)
             appendCsvLine(out, scheduleYearTexts(year));
+    } else if (schedule.replaysPayments) {
+        out.reserve(110 * (schedule.rows.size() + 1));
+        appendCsvLine(out, replayColumnTitles(schedule));
+        for (const ScheduleRow& row : schedule.rows)
+            appendCsvLine(out, replayRowTexts(schedule, row));
     } else if (!schedule.showsDays) {
         out.reserve(80 * (schedule.rows.size() + 1));
         if (hasFeeColumn(schedule)) {
