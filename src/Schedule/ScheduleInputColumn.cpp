@@ -98,6 +98,11 @@ QWidget* ScheduleWindow::buildInputs() {
     pageButtons->addWidget(openFees);
     pageButtons->addStretch();
     inputColumn_->addLayout(pageButtons);
+    openPaid = new QPushButton(loanPage_);
+    auto* paidButtons = new QHBoxLayout;
+    paidButtons->addWidget(openPaid);
+    paidButtons->addStretch();
+    inputColumn_->addLayout(paidButtons);
     inputColumn_->addStretch();
 
     fields_ = {{ScheduleField::Loan, loan},

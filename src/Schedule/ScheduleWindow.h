@@ -40,6 +40,7 @@ class QTableWidget;
 class QVBoxLayout;
 class CalendarSection;
 class FeesSection;
+class PaymentsSection;
 class InputSection;
 class LoanTermsSection;
 class PaymentTable;
@@ -112,6 +113,10 @@ public:
     QPushButton* openCalendar = nullptr;
     QPushButton* openTerms = nullptr;
     QPushButton* openFees = nullptr;
+    PaymentsSection* paid = nullptr; // the payments made
+    QPushButton* openPaid = nullptr;
+    QAction* ImportPayments = nullptr; // File > Import Payments...: a date,amount CSV
+    void importPayments();
     // Shows a page of further inputs, or the loan's fields for nullptr.
     void showInputPage(InputSection* page);
     InputSection* shownInputPage() const;
