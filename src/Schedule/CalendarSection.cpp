@@ -76,7 +76,7 @@ CalendarSection::CalendarSection(QWidget* parent)
         connect(combo, &QComboBox::currentIndexChanged, line, follow);
         follow();
     };
-    choiceWithLine(oddInterest, oddInterestLine, QStringLiteral("Odd &interest"),
+    choiceWithLine(oddInterest, oddInterestLine, QStringLiteral("Odd i&nterest"),
                    {{"Level payment", "level"},
                     {"With the first payment", "first"},
                     {"Paid on the loan date", "closing"},

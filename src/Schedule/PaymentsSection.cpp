@@ -43,14 +43,14 @@ PaymentsSection::PaymentsSection(QWidget* parent)
         QStringLiteral("Interest a payment does not cover: added to the balance, where it bears "
                        "interest (mortgages, most loans), or carried apart and paid first by "
                        "later payments, never bearing interest (US consumer loans)"));
-    grid.add(QStringLiteral("&Interest unpaid"), interestMethod);
+    grid.add(QStringLiteral("Interest &unpaid"), interestMethod);
     afterPayments = new QComboBox(box);
     afterPayments->addItem(QStringLiteral("Keep the payment"), QStringLiteral("term"));
     afterPayments->addItem(QStringLiteral("Recompute the payment"), QStringLiteral("payment"));
     afterPayments->setToolTip(
         QStringLiteral("After the last payment made: the regular payment stays and the loan ends "
                        "earlier or later, or it is recomputed so the loan ends on time"));
-    grid.add(QStringLiteral("Aft&erwards"), afterPayments);
+    grid.add(QStringLiteral("Afte&rwards"), afterPayments);
     watch(interestMethod);
     watch(afterPayments);
 }

@@ -39,7 +39,7 @@ QWidget* ScheduleWindow::buildInputs() {
     frequency->setCurrentIndex(pelmora::kStartFrequencyItem);
     grid.add(QStringLiteral("Fre&quency"), frequency);
     payments = newField(loanBox);
-    grid.add(QStringLiteral("&Number of payments"), payments);
+    grid.add(QStringLiteral("N&umber of payments"), payments);
     rate = newField(loanBox);
     grid.add(QStringLiteral("Annual &rate"), rate, QStringLiteral("%"));
     payment = newField(loanBox);

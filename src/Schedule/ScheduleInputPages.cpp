@@ -113,10 +113,10 @@ InputSection* ScheduleWindow::shownInputPage() const {
 
 void ScheduleWindow::showPageMarks() {
     const PageButton buttons[] = {
-        {calendar, openCalendar, QStringLiteral("Dates and ro&unding")},
-        {terms, openTerms, QStringLiteral("Rate chan&ges and terms")},
+        {calendar, openCalendar, QStringLiteral("Dates and roundin&g")},
+        {terms, openTerms, QStringLiteral("Rate c&hanges and terms")},
         {fees, openFees, QStringLiteral("Fee&s")},
-        {paid, openPaid, QStringLiteral("Payments ma&de")},
+        {paid, openPaid, QStringLiteral("Payme&nts made")},
     };
     for (const PageButton& each : buttons) {
         QStringList messages;
