@@ -33,7 +33,11 @@ void checkSchedule(const json& answer) {
     const json& rows = schedule.at("rows");
     FUZZ_CHECK(rows.is_array() && !rows.empty(), "a schedule without rows");
     FUZZ_CHECK(rows.back().at("balance") == "0.00", "a schedule that does not end at 0.00");
-    FUZZ_CHECK(schedule.at("totals").at("payments_made") == rows.size(),
+    // A scheduled period missed among payments made is a row but no payment.
+    std::size_t payments = 0;
+    for (const json& row : rows)
+        payments += row.value("kind", "") == "missed" ? 0 : 1;
+    FUZZ_CHECK(schedule.at("totals").at("payments_made") == payments,
                "the payments made are not the rows");
 }
 

@@ -24,6 +24,12 @@
 // ("L24=5000"), "R" a rate change ("R61=7.25", "R2031-01-15=7"), "F" an upfront fee, and
 // "@" one of the odd-period and payoff fields ("@odd-interest=closing", "@odd-days=365",
 // "@payoff=2026-03-01").
+//
+// Payments made: on the command line a line "@paid=2026-03-01=1250.00" is one payment made
+// (as the JSON key payments_made gives it; --payments reads a file from the disk and is
+// left out), beside --interest-method and --after-payments. Their schedule keeps its own
+// sums: each row's payment is its interest, its principal and what it paid of the unpaid
+// interest; the rows gain a kind, and a kind's columns in the CSV.
 #include "FuzzCheck.h"
 
 #include "Options.h"
@@ -57,6 +63,8 @@ struct RowFigures {
     double rate = 0; // the annual rate in force: a number in JSON, its text in the CSV
     bool balloon = false;
     bool negativeAmortization = false;
+    std::string kind; // with payments made: "paid", "missed" or "scheduled"
+    Money unpaid = 0; // the interest carried unpaid after the row
     bool operator==(const RowFigures&) const = default;
 };
 
@@ -108,7 +116,25 @@ std::vector<std::string> csvFields(std::string_view line) {
 
 // The CSV's header as the schedule must have it: the Fee column after the payment when a
 // fee is paid, then the Days column after the date when the rows have days.
-std::vector<std::string> csvHeader(bool fee, bool days) {
+std::vector<std::string> csvHeader(bool fee, bool days, bool kinds) {
+    if (kinds) {
+        std::vector<std::string> titles = {"No.",
+                                           "Date",
+                                           "Days",
+                                           "Kind",
+                                           "Payment",
+                                           "Interest",
+                                           "Principal",
+                                           "Extra",
+                                           "Balance",
+                                           "Unpaid interest",
+                                           "Interest so far",
+                                           "Rate",
+                                           "Note"};
+        if (fee)
+            titles.insert(titles.begin() + 5, "Fee");
+        return titles;
+    }
     std::vector<std::string> titles(pelmora::kScheduleColumnTitles.begin(),
                                     pelmora::kScheduleColumnTitles.end());
     if (fee)
@@ -118,8 +144,8 @@ std::vector<std::string> csvHeader(bool fee, bool days) {
     return titles;
 }
 
-std::vector<RowFigures> csvRows(const std::string& csv, bool fee, bool days) {
-    const std::vector<std::string> header = csvHeader(fee, days);
+std::vector<RowFigures> csvRows(const std::string& csv, bool fee, bool days, bool kinds) {
+    const std::vector<std::string> header = csvHeader(fee, days, kinds);
     // Each title's place in this header.
     auto column = [&](std::string_view title) {
         for (std::size_t i = 0; i < header.size(); ++i)
@@ -155,7 +181,11 @@ std::vector<RowFigures> csvRows(const std::string& csv, bool fee, bool days) {
             row.days = std::stoi(cells[2]);
         row.payment = cents(cells[payment]);
         if (fee)
-            row.fee = cents(cells[pelmora::kFeeColumn + (days ? 1 : 0)]);
+            row.fee = cents(cells[column("Fee")]);
+        if (kinds) {
+            row.kind = cells[column("Kind")];
+            row.unpaid = cents(cells[column("Unpaid interest")]);
+        }
         row.interest = cents(cells[interest]);
         row.principal = cents(cells[principal]);
         row.extra = cents(cells[extra]);
@@ -192,6 +222,10 @@ std::vector<RowFigures> jsonRows(const nlohmann::json& json) {
         figures.soFar = cents(row.at("interest_so_far").get<std::string>());
         figures.rate = row.at("rate").get<double>();
         figures.balloon = row.at("balloon").get<bool>();
+        if (row.contains("kind")) {
+            figures.kind = row.at("kind").get<std::string>();
+            figures.unpaid = cents(row.at("unpaid_interest").get<std::string>());
+        }
         // A balloon row's note says balloon: the CSV has one note per row.
         figures.negativeAmortization =
             row.at("negative_amortization").get<bool>() && !figures.balloon;
@@ -211,7 +245,8 @@ Money jsonCents(const nlohmann::json& value) {
 // below by its note).
 bool onLevelPayment(const pelmora::ScheduleInputs& inputs) {
     return !inputs.payment && inputs.interestOnly == 0 && inputs.rateChanges.empty() &&
-           inputs.repayment == pelmora::Repayment::Level && !pelmora::calendarInputsGiven(inputs);
+           inputs.repayment == pelmora::Repayment::Level && !pelmora::calendarInputsGiven(inputs) &&
+           inputs.paymentsMade.empty();
 }
 
 // The properties every computed schedule keeps, read from its two machine forms.
@@ -223,7 +258,8 @@ void checkForms(const std::string& csv, const std::string& jsonText, bool levelP
     for (const RowFigures& row : rows)
         fee = fee || row.fee != 0;
     const bool days = rows.front().days >= 0;
-    FUZZ_CHECK(csvRows(csv, fee, days) == rows, "the CSV and the JSON give other rows");
+    const bool kinds = !rows.front().kind.empty();
+    FUZZ_CHECK(csvRows(csv, fee, days, kinds) == rows, "the CSV and the JSON give other rows");
 
     const nlohmann::json& inputs = json.at("inputs");
     const nlohmann::json& totals = json.at("totals");
@@ -236,7 +272,8 @@ void checkForms(const std::string& csv, const std::string& jsonText, bool levelP
     const double annualRate = inputs.at("annual_rate").get<double>();
 
     Money balance = plus(jsonCents(inputs.at("loan")), financedFee);
-    Money soFar = 0, paid = 0, extras = 0;
+    Money soFar = 0, paid = 0, extras = 0, unpaid = 0;
+    long long missed = 0;
     // Interest paid on the loan date is a row 0 that repays nothing.
     const std::size_t closing = rows.front().number == 0 ? 1 : 0;
     if (closing != 0)
@@ -246,16 +283,29 @@ void checkForms(const std::string& csv, const std::string& jsonText, bool levelP
         const RowFigures& row = rows[i];
         FUZZ_CHECK(row.number == static_cast<long long>(i + 1 - closing),
                    "payment numbers out of step");
-        FUZZ_CHECK(i == 0 || rows[i - 1].date < row.date, "payment dates that do not rise");
+        // Payments made may fall on one day.
+        FUZZ_CHECK(i == 0 || rows[i - 1].date < row.date || (kinds && rows[i - 1].date == row.date),
+                   "payment dates that do not rise");
         FUZZ_CHECK(row.days == -1 || row.days >= 0, "a period of negative days");
-        FUZZ_CHECK(row.payment == plus(row.interest, row.principal),
+        FUZZ_CHECK(kinds == !row.kind.empty(), "a row without a kind among rows with one");
+        FUZZ_CHECK(!kinds || row.kind == "paid" || row.kind == "missed" || row.kind == "scheduled",
+                   "an unknown kind");
+        FUZZ_CHECK(row.kind != "missed" || (row.payment == 0 && row.fee == 0),
+                   "a missed period that paid");
+        FUZZ_CHECK(row.kind != "paid" || i == 0 || rows[i - 1].kind != "scheduled",
+                   "a payment made after a scheduled one");
+        missed += row.kind == "missed" ? 1 : 0;
+        FUZZ_CHECK(row.unpaid >= 0, "negative unpaid interest");
+        FUZZ_CHECK(row.payment == plus(plus(row.interest, row.principal), unpaid - row.unpaid),
                    "a payment that is not its interest plus its principal");
+        unpaid = row.unpaid;
         FUZZ_CHECK(row.balance == balance - row.principal - row.extra,
                    "a balance that does not fall by the principal and the extra");
         FUZZ_CHECK(row.negativeAmortization == (row.principal < 0) || row.balloon,
                    "negative amortization not marked where the principal is below zero");
         // The interest paid on the loan date is no payment and carries no fee.
-        FUZZ_CHECK(row.fee == (row.number > 0 ? periodicFee : 0),
+        // Payments made pay the fees due as far as they go.
+        FUZZ_CHECK(kinds ? row.fee >= 0 : row.fee == (row.number > 0 ? periodicFee : 0),
                    "a payment without the periodic fee");
         FUZZ_CHECK(!oneRate || row.rate == annualRate, "a rate that changed without a change");
         if (levelPayment && row.number > 0)
@@ -268,14 +318,14 @@ void checkForms(const std::string& csv, const std::string& jsonText, bool levelP
         fees = plus(fees, row.fee);
         balance = row.balance;
     }
-    FUZZ_CHECK(balance == 0, "the loan does not end at 0.00");
+    FUZZ_CHECK(balance == 0 && unpaid == 0, "the loan does not end at 0.00");
     FUZZ_CHECK(jsonCents(totals.at("total_paid")) == paid, "the total paid is not the rows' sum");
     FUZZ_CHECK(jsonCents(totals.at("total_interest")) == soFar,
                "the total interest is not the rows' sum");
     FUZZ_CHECK(jsonCents(totals.at("total_extra")) == extras,
                "the total extra is not the rows' sum");
     FUZZ_CHECK(totals.at("payments_made").get<long long>() ==
-                   static_cast<long long>(rows.size() - closing),
+                   static_cast<long long>(rows.size() - closing) - missed,
                "the payments made are not the rows");
     FUZZ_CHECK(totals.at("payoff_date").get<std::string>() == rows.back().date,
                "the payoff date is not the last row's");
@@ -302,8 +352,17 @@ std::vector<std::string> lines(const std::uint8_t* data, std::size_t size) {
 // pelmora-calc --schedule with the texts as its arguments, in its CSV and JSON forms.
 void throughTheCommandLine(const std::vector<std::string>& texts) {
     std::vector<const char*> argv{"pelmora-calc", "--schedule"};
-    for (const std::string& text : texts)
+    std::vector<std::pair<std::string, std::string>> paid;
+    for (const std::string& text : texts) {
+        if (text.rfind("@paid=", 0) == 0) {
+            const std::string payment = text.substr(6);
+            const auto equals = payment.find('=');
+            paid.emplace_back(payment.substr(0, equals),
+                              equals == std::string::npos ? "" : payment.substr(equals + 1));
+            continue;
+        }
         argv.push_back(text.c_str());
+    }
     pelmora::cli::Options options;
     try {
         options = pelmora::cli::parseOptions(static_cast<int>(argv.size()), argv.data());
@@ -312,8 +371,9 @@ void throughTheCommandLine(const std::vector<std::string>& texts) {
     }
     // A loan file is read from the disk: the loan-file harness takes its bytes instead.
     if (options.help || options.version || options.json || !options.schedule.requested ||
-        options.schedule.file)
+        options.schedule.file || options.schedule.texts.paymentsFile)
         return;
+    options.schedule.texts.paymentsMade = paid;
     const char separator = options.decimalSeparator.value_or('.');
     // The engine's inputs as the command reads them, from the window's start values
     // where an option is not given.

@@ -2,6 +2,7 @@
 // schedule shown and the view chosen; each is enabled only while there is a schedule.
 #include "Schedule/ScheduleWindow.h"
 
+#include "Schedule/PaymentsSection.h"
 #include "Schedule/ScheduleCharts.h"
 #include "Schedule/ScheduleModels.h"
 #include "Shared/Dialogs.h"
@@ -10,6 +11,8 @@
 #include "Shared/PrintJob.h"
 #include "Shared/Progress.h"
 #include "Shared/SafeFile.h"
+#include "core/BoundedRead.h"
+#include "core/PaymentsMade.h"
 #include "core/ScheduleCsv.h"
 
 #include <QApplication>
@@ -139,6 +142,29 @@ void ScheduleWindow::writeReportPdf(const QString& path, const QPageSize& paper,
         return;
     }
     file.commit();
+}
+
+void ScheduleWindow::importPayments() {
+    report([this] {
+        const QString path =
+            fileDialogs().openFileName(this, QStringLiteral("Import Payments"),
+                                       QStringLiteral("CSV files (*.csv);;All files (*)"));
+        if (path.isEmpty())
+            return;
+        std::string text;
+        try {
+            text = pelmora::readBoundedFile(path.toStdString(), pelmora::kMaxPaymentsFileBytes);
+        } catch (const pelmora::FileReadError& error) {
+            dialogs().error(QStringLiteral("%1 cannot be read: %2")
+                                .arg(path, QString::fromStdString(error.reason)));
+            return;
+        }
+        if (const QString problem = paid->importCsv(text); !problem.isEmpty()) {
+            dialogs().error(QStringLiteral("%1: %2").arg(path, problem));
+            return;
+        }
+        showInputPage(paid);
+    });
 }
 
 void ScheduleWindow::exportCsv() {

@@ -200,6 +200,20 @@ ReadSchedule readScheduleFields(const ScheduleFieldTexts& texts, const QLocale& 
     if (!blank(texts.periodicFee))
         inputs.periodicFee = reader.money(texts.periodicFee, ScheduleField::PeriodicFee);
 
+    for (std::size_t row = 0; row < texts.paymentsMade.size(); ++row) {
+        const ScheduleFieldTexts::Paid& paid = texts.paymentsMade[row];
+        if (blank(paid.date) && blank(paid.amount))
+            continue;
+        const int index = static_cast<int>(inputs.paymentsMade.size());
+        const auto date = reader.date(trimmed(paid.date), ScheduleField::PaymentsMade, index);
+        inputs.paymentsMade.push_back(
+            {date.value_or(inputs.loanDate),
+             reader.money(paid.amount, ScheduleField::PaymentsMade, index)});
+        read.paidRows.push_back(static_cast<int>(row));
+    }
+    inputs.interestMethod = texts.interestMethod;
+    inputs.afterPayments = texts.afterPayments;
+
     read.problems = std::move(reader.problems);
     if (read.problems.empty()) {
         read.problems = pelmora::checkSchedule(inputs);

@@ -53,6 +53,15 @@ struct ScheduleFieldTexts {
     std::vector<std::string> fees; // upfront; empty rows are left out
     std::string financedFee;       // empty: none
     std::string periodicFee;       // empty: none
+
+    // Payments made.
+    struct Paid {
+        std::string date; // YYYY-MM-DD
+        std::string amount;
+    };
+    std::vector<Paid> paymentsMade; // rows with both texts empty are left out
+    pelmora::InterestMethod interestMethod = pelmora::InterestMethod::Actuarial;
+    pelmora::AfterPayments afterPayments = pelmora::AfterPayments::Term;
 };
 
 struct ReadSchedule {
@@ -66,6 +75,7 @@ struct ReadSchedule {
     // Likewise the rows of inputs.rateChanges and inputs.fees in their lists.
     std::vector<int> rateChangeRows;
     std::vector<int> feeRows;
+    std::vector<int> paidRows; // of inputs.paymentsMade
 };
 
 ReadSchedule readScheduleFields(const ScheduleFieldTexts& texts, const QLocale& locale = QLocale());

@@ -3,6 +3,7 @@
 #include "Schedule/CalendarSection.h"
 #include "Schedule/FeesSection.h"
 #include "Schedule/LoanTermsSection.h"
+#include "Schedule/PaymentsSection.h"
 #include "Schedule/ScheduleFile.h"
 #include "Schedule/ScheduleWindow.h"
 
@@ -145,6 +146,19 @@ LoanInputs scheduleFieldInputs(const ScheduleWindow& w) {
         in["fees"] = upfront;
     putText(in, "financed_fee", plainAmount(fees.financedFee->text()));
     putText(in, "periodic_fee", plainAmount(fees.periodicFee->text()));
+    const PaymentsSection& paid = *w.paid;
+    std::vector<std::string> payments;
+    for (int row = 0; row < paid.payments->rowCount(); ++row) {
+        const std::string date = cellText(paid.payments, row, 0);
+        const std::string amount =
+            plainAmount(QString::fromStdString(cellText(paid.payments, row, 1)));
+        if (!date.empty() || !amount.empty())
+            payments.push_back(date + "=" + amount);
+    }
+    if (!payments.empty())
+        in["payments_made"] = payments;
+    putText(in, "interest_method", choiceText(paid.interestMethod));
+    putText(in, "after_payments", choiceText(paid.afterPayments));
     return in;
 }
 
@@ -180,7 +194,10 @@ bool isScheduleFieldKey(std::string_view key) {
                                             "repayment",
                                             "fees",
                                             "financed_fee",
-                                            "periodic_fee"};
+                                            "periodic_fee",
+                                            "payments_made",
+                                            "interest_method",
+                                            "after_payments"};
     return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
 }
 
@@ -244,5 +261,16 @@ void setScheduleFieldInputs(ScheduleWindow& w, const LoanInputs& in) {
     setListTexts(fees.fees, upfront);
     fees.financedFee->setText(fieldText(in, "financed_fee"));
     fees.periodicFee->setText(fieldText(in, "periodic_fee"));
+    PaymentsSection& paid = *w.paid;
+    std::vector<std::vector<QString>> payments;
+    for (const std::string& payment : fieldList(in, "payments_made")) {
+        const QString text = QString::fromStdString(payment);
+        payments.push_back({text.section(QLatin1Char('='), 0, 0),
+                            text.section(QLatin1Char('='), 1)
+                                .replace(QLatin1Char('.'), QLatin1Char(decimalSeparator()))});
+    }
+    setListTexts(paid.payments, payments);
+    choose(paid.interestMethod, fieldText(in, "interest_method"));
+    choose(paid.afterPayments, fieldText(in, "after_payments"));
     w.recompute();
 }

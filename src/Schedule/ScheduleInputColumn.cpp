@@ -39,7 +39,7 @@ QWidget* ScheduleWindow::buildInputs() {
     frequency->setCurrentIndex(pelmora::kStartFrequencyItem);
     grid.add(QStringLiteral("Fre&quency"), frequency);
     payments = newField(loanBox);
-    grid.add(QStringLiteral("&Number of payments"), payments);
+    grid.add(QStringLiteral("N&umber of payments"), payments);
     rate = newField(loanBox);
     grid.add(QStringLiteral("Annual &rate"), rate, QStringLiteral("%"));
     payment = newField(loanBox);
@@ -98,6 +98,11 @@ QWidget* ScheduleWindow::buildInputs() {
     pageButtons->addWidget(openFees);
     pageButtons->addStretch();
     inputColumn_->addLayout(pageButtons);
+    openPaid = new QPushButton(loanPage_);
+    auto* paidButtons = new QHBoxLayout;
+    paidButtons->addWidget(openPaid);
+    paidButtons->addStretch();
+    inputColumn_->addLayout(paidButtons);
     inputColumn_->addStretch();
 
     fields_ = {{ScheduleField::Loan, loan},

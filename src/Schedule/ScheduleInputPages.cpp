@@ -5,6 +5,7 @@
 #include "Schedule/CalendarSection.h"
 #include "Schedule/FeesSection.h"
 #include "Schedule/LoanTermsSection.h"
+#include "Schedule/PaymentsSection.h"
 #include "Schedule/ScheduleWindow.h"
 
 #include "Shared/FieldMarks.h"
@@ -36,8 +37,9 @@ int ScheduleWindow::buildInputPages(QWidget* panel) {
     calendar = new CalendarSection(panel);
     terms = new LoanTermsSection(panel);
     fees = new FeesSection(panel);
+    paid = new PaymentsSection(panel);
     int widest = loanPage_->minimumSizeHint().width();
-    for (InputSection* page : std::initializer_list<InputSection*>{calendar, terms, fees}) {
+    for (InputSection* page : std::initializer_list<InputSection*>{calendar, terms, fees, paid}) {
         column->addWidget(page);
         page->hide();
         widest = std::max(widest, page->minimumSizeHint().width());
@@ -54,6 +56,9 @@ int ScheduleWindow::buildInputPages(QWidget* panel) {
     connect(openCalendar, &QPushButton::clicked, this, [this] { showInputPage(calendar); });
     connect(openTerms, &QPushButton::clicked, this, [this] { showInputPage(terms); });
     connect(openFees, &QPushButton::clicked, this, [this] { showInputPage(fees); });
+    openPaid->setAccessibleDescription(QStringLiteral(
+        "The payments actually made, by date, and what becomes of interest they leave unpaid"));
+    connect(openPaid, &QPushButton::clicked, this, [this] { showInputPage(paid); });
 
     fields_.insert({{ScheduleField::DayCount, calendar->dayCount},
                     {ScheduleField::FirstPayment, calendar->firstPayment},
@@ -68,7 +73,10 @@ int ScheduleWindow::buildInputPages(QWidget* panel) {
                     {ScheduleField::Repayment, terms->repayment},
                     {ScheduleField::Fee, fees->fees},
                     {ScheduleField::FinancedFee, fees->financedFee},
-                    {ScheduleField::PeriodicFee, fees->periodicFee}});
+                    {ScheduleField::PeriodicFee, fees->periodicFee},
+                    {ScheduleField::PaymentsMade, paid->payments},
+                    {ScheduleField::InterestMethod, paid->interestMethod},
+                    {ScheduleField::AfterPayments, paid->afterPayments}});
     showPageMarks();
     return widest;
 }
@@ -76,7 +84,7 @@ int ScheduleWindow::buildInputPages(QWidget* panel) {
 void ScheduleWindow::showInputPage(InputSection* page) {
     const InputSection* was = shownInputPage();
     loanPage_->setVisible(page == nullptr);
-    for (InputSection* each : std::initializer_list<InputSection*>{calendar, terms, fees})
+    for (InputSection* each : std::initializer_list<InputSection*>{calendar, terms, fees, paid})
         each->setVisible(each == page);
     inputScroll_->verticalScrollBar()->setValue(0);
     if (page) {
@@ -87,14 +95,17 @@ void ScheduleWindow::showInputPage(InputSection* page) {
             next = next->nextInFocusChain();
         next->setFocus(Qt::OtherFocusReason);
     } else if (was) {
-        QPushButton* opener = was == calendar ? openCalendar : was == terms ? openTerms : openFees;
+        QPushButton* opener = was == calendar ? openCalendar
+                              : was == terms  ? openTerms
+                              : was == fees   ? openFees
+                                              : openPaid;
         opener->setFocus(Qt::OtherFocusReason);
         inputScroll_->ensureWidgetVisible(opener);
     }
 }
 
 InputSection* ScheduleWindow::shownInputPage() const {
-    for (InputSection* page : std::initializer_list<InputSection*>{calendar, terms, fees})
+    for (InputSection* page : std::initializer_list<InputSection*>{calendar, terms, fees, paid})
         if (!page->isHidden())
             return page;
     return nullptr;
@@ -102,9 +113,10 @@ InputSection* ScheduleWindow::shownInputPage() const {
 
 void ScheduleWindow::showPageMarks() {
     const PageButton buttons[] = {
-        {calendar, openCalendar, QStringLiteral("Dates and ro&unding")},
-        {terms, openTerms, QStringLiteral("Rate chan&ges and terms")},
+        {calendar, openCalendar, QStringLiteral("Dates and roundin&g")},
+        {terms, openTerms, QStringLiteral("Rate c&hanges and terms")},
         {fees, openFees, QStringLiteral("Fee&s")},
+        {paid, openPaid, QStringLiteral("Payme&nts made")},
     };
     for (const PageButton& each : buttons) {
         QStringList messages;
@@ -159,5 +171,11 @@ ReportFigures::Lines ScheduleWindow::furtherInputLines() const {
         lines.append({QStringLiteral("Financed fee"), formatLocaleMoney(in.financedFee)});
     if (in.periodicFee > 0)
         lines.append({QStringLiteral("Periodic fee"), formatLocaleMoney(in.periodicFee)});
+    if (!in.paymentsMade.empty()) {
+        lines.append({QStringLiteral("Payments made"),
+                      formatLocaleCount(static_cast<long long>(in.paymentsMade.size()))});
+        chosen(QStringLiteral("Interest unpaid"), paid->interestMethod);
+        chosen(QStringLiteral("Afterwards"), paid->afterPayments);
+    }
     return lines;
 }

@@ -242,6 +242,8 @@ void ScheduleWindow::putStatusAboveTable() {
 
 void ScheduleWindow::buildMenu() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    ImportPayments = file->addAction(QStringLiteral("&Import Payments..."));
+    file->addSeparator();
     ExportCsv = file->addAction(QStringLiteral("Export as &CSV..."));
     ExportPdf = file->addAction(QStringLiteral("Export as P&DF...")); // P is Print's
     Print = file->addAction(QStringLiteral("&Print..."));
@@ -256,6 +258,7 @@ void ScheduleWindow::buildMenu() {
     Copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     table->addAction(Copy);
 
+    connect(ImportPayments, &QAction::triggered, this, &ScheduleWindow::importPayments);
     connect(ExportCsv, &QAction::triggered, this, &ScheduleWindow::exportCsv);
     connect(ExportPdf, &QAction::triggered, this, &ScheduleWindow::exportPdf);
     connect(Print, &QAction::triggered, this, &ScheduleWindow::print);

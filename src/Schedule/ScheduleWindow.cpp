@@ -3,6 +3,7 @@
 #include "Schedule/CalendarSection.h"
 #include "Schedule/FeesSection.h"
 #include "Schedule/LoanTermsSection.h"
+#include "Schedule/PaymentsSection.h"
 #include "Schedule/ScheduleChartView.h"
 #include "Schedule/ScheduleFields.h"
 #include "Schedule/ScheduleFile.h"
@@ -99,6 +100,12 @@ QString captionOf(ScheduleField field) {
         return QStringLiteral("Odd days counted");
     case ScheduleField::Payoff:
         return QStringLiteral("Payoff on");
+    case ScheduleField::PaymentsMade:
+        return QStringLiteral("Payments made");
+    case ScheduleField::InterestMethod:
+        return QStringLiteral("Interest unpaid");
+    case ScheduleField::AfterPayments:
+        return QStringLiteral("Afterwards");
     }
     return {};
 }
@@ -177,7 +184,7 @@ void ScheduleWindow::recompute() {
         texts.lumps.push_back({cell(0), cell(1)});
     }
     for (const InputSection* page :
-         std::initializer_list<const InputSection*>{calendar, terms, fees})
+         std::initializer_list<const InputSection*>{calendar, terms, fees, paid})
         page->fillTexts(texts);
 
     const ReadSchedule read = readScheduleFields(texts);

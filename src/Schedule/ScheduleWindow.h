@@ -42,6 +42,7 @@ class QTableWidget;
 class QVBoxLayout;
 class CalendarSection;
 class FeesSection;
+class PaymentsSection;
 class InputSection;
 class LoanTermsSection;
 class PaymentTable;
@@ -114,6 +115,10 @@ public:
     QPushButton* openCalendar = nullptr;
     QPushButton* openTerms = nullptr;
     QPushButton* openFees = nullptr;
+    PaymentsSection* paid = nullptr; // the payments made
+    QPushButton* openPaid = nullptr;
+    QAction* ImportPayments = nullptr; // File > Import Payments...: a date,amount CSV
+    void importPayments();
     // Shows a page of further inputs, or the loan's fields for nullptr.
     void showInputPage(InputSection* page);
     InputSection* shownInputPage() const;

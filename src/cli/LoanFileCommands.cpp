@@ -216,6 +216,12 @@ ScheduleInputs withOptionsOver(ScheduleInputs inputs, const ScheduleOptions& opt
             inputs.financedFee = typed.financedFee;
         else if (option == "--periodic-fee")
             inputs.periodicFee = typed.periodicFee;
+        else if (option == "--payments")
+            inputs.paymentsMade = typed.paymentsMade;
+        else if (option == "--interest-method")
+            inputs.interestMethod = typed.interestMethod;
+        else if (option == "--after-payments")
+            inputs.afterPayments = typed.afterPayments;
         else
             throw CalcError(option + " does not go with --file");
     }

@@ -26,6 +26,8 @@ constexpr const char* kUsage =
     "                    [--rounding half-away|half-even|down|up]\n"
     "                    [--odd-interest level|first|closing|last] [--odd-days period|365|360]\n"
     "                    [--payoff YYYY-MM-DD]\n"
+    "                    [--payments FILE] [--interest-method actuarial|us-rule]\n"
+    "                    [--after-payments term|payment]\n"
     "                    [--format table|csv|json] [--decimal-separator C]\n"
     "       pelmora-calc --schedule --file FILE.pelmora [OPTION]...\n"
     "       pelmora-calc --compare FILE.pelmora FILE.pelmora... [--format table|csv|json]\n"
@@ -157,7 +159,8 @@ separator: loan, per, rat, pmt, frek, loan_date, timing, extra, lumps (a list of
 rate_changes (a list of "N=PERCENT" or "YYYY-MM-DD=PERCENT"), after_rate_change,
 compounding ("2"), interest_only ("24"), extra_effect, repayment, day_count,
 first_payment, rounding, odd_interest, odd_days, payoff, fees (a list of amounts),
-financed_fee and periodic_fee, each
+financed_fee, periodic_fee, payments_made (a list of "YYYY-MM-DD=AMOUNT"),
+interest_method and after_payments, each
 in the text of the --schedule option of the same input; a key left out or an empty
 text leaves the input at its default. A file that is not a loan file, of a newer
 version, with a value out of range or over 1 MiB is refused (exit status 1); an unknown
@@ -296,14 +299,45 @@ Interest by the calendar (--schedule), to match a lender's statement to the cent
                            the day count, and the per diem (one day's interest on that
                            balance); json totals "payoff": {date, balance,
                            accrued_interest, unpaid_interest, amount, per_diem}. What a
-                           lender quotes for a sale or a refinancing on that day
+                           lender quotes for a sale or a refinancing on that day;
+                           with payments made, after those before the date
+  --payments FILE          the payments actually made, replayed by their dates: FILE is
+                           a CSV of date,amount lines (YYYY-MM-DD, an amount with a full
+                           stop or the --decimal-separator; an optional header). Interest
+                           accrues by the day count from the loan date or the previous
+                           payment to each payment (under periodic, a whole scheduled
+                           period costs the period rate, a part of one its share of the
+                           days; a rate change by date splits it at its date); each
+                           payment pays the periodic fee due, then the interest, then
+                           principal. A scheduled period up to the last payment with no
+                           payment in it is a row "missed" (payment 0.00). The rows gain
+                           a Kind column (paid, missed, scheduled) and an Unpaid interest
+                           column; the totals paid_to_date, interest_to_date,
+                           unpaid_interest and balance_after_payments. To check a
+                           statement, or to see where a loan paid late or early stands.
+                           Not with --extra, --lump, --interest-only, equal principal or
+                           --odd-interest closing: enter what was paid as payments made
+  --interest-method actuarial|us-rule
+                           interest a payment does not cover: actuarial (default) adds
+                           it to the balance, where it bears interest (most amortizing
+                           loans, mortgages); us-rule carries it as unpaid interest,
+                           paid first by later payments and never bearing interest
+                           (US consumer and simple-interest loans, court judgments)
+  --after-payments term|payment
+                           after the last payment made the schedule goes on from the
+                           next scheduled date: term (default) keeps the regular
+                           payment, so the loan ends earlier or later (the usual
+                           contract); payment recomputes it over the scheduled payments
+                           left, so the loan ends on time (a lender who re-amortizes
+                           after arrears or a prepayment)
 With a day count other than
 periodic or a first payment date, the CSV and JSON rows gain a days column (the 30/360
 days for 30/360, calendar days otherwise); the JSON totals always give last_payment.
 A given payment must cover the interest of the longest period on the whole loan. With
 --timing begin the payment on the loan date has no days and no interest.
 JSON Lines op "schedule": the keys day_count, first_payment, rounding, odd_interest,
-odd_days and payoff take the values of these options as strings. The op "payoff" takes
+odd_days, payoff, interest_method and after_payments take the values of these options
+as strings; payments_made is a list of {"date": "YYYY-MM-DD", "amount": number}. The op "payoff" takes
 the keys of the op "schedule", the date under payoff, and answers {"payoff": {date,
 balance, accrued_interest, unpaid_interest, amount, per_diem} or null, "error", "field"}.
 )";

@@ -4,7 +4,9 @@
 #include "Frequency.h"
 #include "Options.h"
 
+#include "core/BoundedRead.h"
 #include "core/LoanFields.h"
+#include "core/MessageQuote.h"
 #include "core/NumberText.h"
 #include "core/Payoff.h"
 #include "core/ScheduleCsv.h"
@@ -118,6 +120,27 @@ std::string withCalendarInputs(std::string inputs, const ScheduleInputs& in) {
     return inputs;
 }
 
+// The payments made and their rules, only when payments made were given.
+std::string withPaymentsMade(std::string inputs, const ScheduleInputs& in) {
+    if (in.paymentsMade.empty())
+        return inputs;
+    std::string payments = "[";
+    for (const PaymentMade& payment : in.paymentsMade) {
+        if (payments.size() > 1)
+            payments += ',';
+        payments += JsonObject()
+                        .add("date", date(payment.date))
+                        .add("amount", money(payment.amount))
+                        .done();
+    }
+    payments += ']';
+    inputs = withMember(std::move(inputs), "payments_made", payments);
+    inputs = withMember(std::move(inputs), "interest_method",
+                        quoted(interestMethodName(in.interestMethod)));
+    return withMember(std::move(inputs), "after_payments",
+                      quoted(afterPaymentsName(in.afterPayments)));
+}
+
 std::string withSeparator(std::string text, char separator) {
     std::replace(text.begin(), text.end(), '.', separator);
     return text;
@@ -204,6 +227,32 @@ int paymentCount(const std::string& text, char separator) {
     return wholeCount(whole, separator, ScheduleField::Payments, "number of payments");
 }
 
+// The payments made of a --payments file: read within its size limit, regular files only,
+// amounts with the decimal separator or a full stop.
+std::vector<PaymentMade> readPaymentsFile(const std::string& path, char separator) {
+    const std::string where = "The payments file " + quotedForMessage(path, '\'');
+    std::string text;
+    try {
+        text = readBoundedFile(path, kMaxPaymentsFileBytes);
+    } catch (const FileReadError& error) {
+        throw ScheduleError(
+            ScheduleField::PaymentsMade, -1,
+            where + (error.kind == FileReadError::Kind::tooLarge
+                         ? " is larger than " + std::to_string(kMaxPaymentsFileBytes) + " bytes"
+                         : " cannot be read: " + error.reason));
+    }
+    try {
+        return parsePaymentsMadeCsv(text, [&](std::string_view amount) {
+            const std::string typed(amount);
+            if (separator == '.' || typed.find(separator) != std::string::npos)
+                return readAmount(typed, separator);
+            return readAmount(typed, '.');
+        });
+    } catch (const CalcError& error) {
+        throw ScheduleError(ScheduleField::PaymentsMade, -1, where + ", " + error.what());
+    }
+}
+
 } // namespace
 
 ScheduleInputs scheduleInputsFrom(const ScheduleFieldTexts& fields, const ScheduleTexts& texts,
@@ -276,6 +325,16 @@ ScheduleInputs scheduleInputsFrom(const ScheduleFieldTexts& fields, const Schedu
     if (texts.periodicFee)
         in.periodicFee = convertFor(ScheduleField::PeriodicFee, -1,
                                     [&] { return parseMoney(*texts.periodicFee, separator); });
+    for (std::size_t i = 0; i < texts.paymentsMade.size(); ++i) {
+        const auto& [dateText, amountText] = texts.paymentsMade[i];
+        in.paymentsMade.push_back(convertFor(ScheduleField::PaymentsMade, static_cast<int>(i), [&] {
+            return PaymentMade{parseIsoDate(dateText), readAmount(amountText, '.')};
+        }));
+    }
+    if (texts.paymentsFile)
+        in.paymentsMade = readPaymentsFile(*texts.paymentsFile, separator);
+    in.interestMethod = texts.interestMethod.value_or(InterestMethod::Actuarial);
+    in.afterPayments = texts.afterPayments.value_or(AfterPayments::Term);
     return in;
 }
 
@@ -365,6 +424,12 @@ std::string protocolFieldName(ScheduleField field, int index) {
         return "financed_fee";
     case ScheduleField::PeriodicFee:
         return "periodic_fee";
+    case ScheduleField::PaymentsMade:
+        return index < 0 ? "payments_made" : "payments_made[" + std::to_string(index) + "]";
+    case ScheduleField::InterestMethod:
+        return "interest_method";
+    case ScheduleField::AfterPayments:
+        return "after_payments";
     }
     return "";
 }
@@ -462,9 +527,14 @@ std::string scheduleJson(const ScheduleInputs& in, const Schedule& s) {
         totalsObject.add(name, value);
     if (in.payoffDate)
         totalsObject.add("payoff", payoffJson(payoffQuote(in, s, *in.payoffDate)));
+    if (s.replaysPayments)
+        totalsObject.add("paid_to_date", money(t.paidToDate))
+            .add("interest_to_date", money(t.interestToDate))
+            .add("unpaid_interest", money(t.unpaidInterest))
+            .add("balance_after_payments", money(t.balanceAfterPayments));
     const std::string totals = totalsObject.done();
     // The rows go straight into the answer's text: they are nearly all of it.
-    std::string text = "{\"inputs\":" + withCalendarInputs(inputs, in);
+    std::string text = "{\"inputs\":" + withPaymentsMade(withCalendarInputs(inputs, in), in);
     text += ",\"totals\":";
     text += withMember(totals, "last_payment", money(t.lastPayment));
     text += ",\"rows\":";
@@ -528,6 +598,12 @@ void writeScheduleTable(std::ostream& out, const ScheduleInputs& in, const Sched
         lines.emplace_back("Extras", "lower the payment");
     if (in.repayment == Repayment::EqualPrincipal)
         lines.emplace_back("Repayment", "equal principal");
+    if (s.replaysPayments) {
+        lines.emplace_back("Interest method", interestMethodName(in.interestMethod));
+        lines.emplace_back("After the payments", in.afterPayments == AfterPayments::Term
+                                                     ? "the payment stays"
+                                                     : "the payment is recomputed");
+    }
     lines.emplace_back("Payments made", std::to_string(t.paymentsMade));
     lines.emplace_back("Total paid", amount(t.totalPaid));
     lines.emplace_back("Total interest", amount(t.totalInterest));
@@ -545,6 +621,13 @@ void writeScheduleTable(std::ostream& out, const ScheduleInputs& in, const Sched
         lines.emplace_back("Total extra", amount(t.totalExtra));
         lines.emplace_back("Interest saved", amount(t.interestSaved));
         lines.emplace_back("Payments saved", std::to_string(t.paymentsSaved));
+    }
+    if (s.replaysPayments) {
+        lines.emplace_back("Paid to date", amount(t.paidToDate));
+        lines.emplace_back("Interest to date", amount(t.interestToDate));
+        if (in.interestMethod == InterestMethod::UsRule)
+            lines.emplace_back("Unpaid interest", amount(t.unpaidInterest));
+        lines.emplace_back("Balance after payments", amount(t.balanceAfterPayments));
     }
     if (in.payoffDate) {
         const PayoffQuote quote = payoffQuote(in, s, *in.payoffDate);
@@ -587,7 +670,17 @@ void writeScheduleTable(std::ostream& out, const ScheduleInputs& in, const Sched
         cells.back().insert(cells.back().begin() + kFeeColumn, kFeeColumnTitle);
     if (s.showsDays)
         cells.back().insert(cells.back().begin() + 2, kScheduleDaysTitle);
+    if (s.replaysPayments) {
+        cells.back() = replayColumnTitles(s);
+        for (const ScheduleRow& row : s.rows) {
+            std::vector<std::string>& line = cells.emplace_back(replayRowTexts(s, row));
+            for (std::size_t c = 4; c + 1 < line.size(); ++c)
+                line[c] = withSeparator(line[c], separator);
+        }
+    }
     for (const ScheduleRow& row : s.rows) {
+        if (s.replaysPayments)
+            break;
         const auto texts = scheduleRowTexts(row);
         std::vector<std::string>& line = cells.emplace_back(texts.begin(), texts.end());
         for (std::size_t c = 2; c <= kScheduleRateColumn; ++c)

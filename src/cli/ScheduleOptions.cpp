@@ -111,7 +111,8 @@ bool isScheduleOption(std::string_view name) {
            name == "--format" || name == "--rate-change" || name == "--after-rate-change" ||
            name == "--compounding" || name == "--interest-only" || name == "--extra-effect" ||
            name == "--repayment" || name == "--fee" || name == "--financed-fee" ||
-           name == "--periodic-fee" || isCalendarOption(name);
+           name == "--periodic-fee" || name == "--payments" || name == "--interest-method" ||
+           name == "--after-payments" || isCalendarOption(name);
 }
 
 void addScheduleOption(ScheduleOptions& options, std::string_view name, const std::string& value) {
@@ -182,6 +183,20 @@ void addScheduleOption(ScheduleOptions& options, std::string_view name, const st
         if (texts.periodicFee)
             throw UsageError("--periodic-fee may be given once");
         texts.periodicFee = value;
+    } else if (name == "--payments") {
+        if (texts.paymentsFile)
+            throw UsageError("--payments may be given once (one file holds every payment made)");
+        texts.paymentsFile = value;
+    } else if (name == "--interest-method") {
+        const auto method = parseInterestMethod(value);
+        if (!method)
+            throw UsageError("--interest-method is actuarial or us-rule, not '" + value + "'");
+        texts.interestMethod = method;
+    } else if (name == "--after-payments") {
+        const auto rule = parseAfterPayments(value);
+        if (!rule)
+            throw UsageError("--after-payments is term or payment, not '" + value + "'");
+        texts.afterPayments = rule;
     } else if (name == "--format") {
         if (value == "table")
             options.format = ScheduleFormat::table;

@@ -58,7 +58,14 @@ struct ScheduleTexts {
     std::vector<std::string> fees;          // upfront fees, each an amount text
     std::optional<std::string> financedFee; // added to the balance on the loan date
     std::optional<std::string> periodicFee; // paid with every scheduled payment
-    CalendarTexts calendar; // day count, first payment date, rounding
+    CalendarTexts calendar;                 // day count, first payment date, rounding
+    // Payments made: a CSV file of date,amount lines (--payments, read when the inputs
+    // are built, amounts with a full stop or the decimal separator), or the JSON key
+    // payments_made as (date, amount) texts with a full stop.
+    std::optional<std::string> paymentsFile;
+    std::vector<std::pair<std::string, std::string>> paymentsMade;
+    std::optional<InterestMethod> interestMethod;
+    std::optional<AfterPayments> afterPayments;
 };
 
 struct ScheduleOptions {

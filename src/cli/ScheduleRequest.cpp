@@ -14,7 +14,8 @@ bool isScheduleKey(std::string_view key) {
     return key == "loan_date" || key == "timing" || key == "extra" || key == "lumps" ||
            key == "rate_changes" || key == "after_rate_change" || key == "compounding" ||
            key == "interest_only" || key == "extra_effect" || key == "repayment" || key == "fees" ||
-           key == "financed_fee" || key == "periodic_fee" || isCalendarKey(key);
+           key == "financed_fee" || key == "periodic_fee" || key == "payments_made" ||
+           key == "interest_method" || key == "after_payments" || isCalendarKey(key);
 }
 
 namespace {
@@ -68,6 +69,29 @@ std::optional<std::string> parseRateChanges(const nlohmann::json& value, Schedul
     return std::nullopt;
 }
 
+// [{"date": "YYYY-MM-DD", "amount": "1250.00" or 1250}, ...]; the texts are read when
+// the inputs are built, so their problems name the payment.
+std::optional<std::string> parsePaymentsMade(const nlohmann::json& value, ScheduleTexts& texts) {
+    const char* form = "{\"date\": \"YYYY-MM-DD\", \"amount\": number}";
+    if (!value.is_array())
+        return std::string("payments_made must be an array of ") + form + ", not " +
+               value.type_name();
+    texts.paymentsMade.clear();
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const nlohmann::json& item = value[i];
+        const std::string name = "payments_made[" + std::to_string(i) + "]";
+        if (!item.is_object() || item.size() != 2 || !item.contains("date") ||
+            !item.contains("amount") || !item["date"].is_string())
+            return name + " must be " + form;
+        std::string amount;
+        if (rateText(item["amount"], amount))
+            return name + ".amount must be a number, not " +
+                   std::string(item["amount"].type_name());
+        texts.paymentsMade.emplace_back(item["date"].get<std::string>(), amount);
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> countKey(const std::string& key, const nlohmann::json& value,
                                     int& target) {
     if (!value.is_number_integer() || value.get<long long>() < 0 ||
@@ -112,6 +136,8 @@ std::optional<std::string> parseScheduleKey(const std::string& key, const nlohma
     }
     if (key == "rate_changes")
         return parseRateChanges(value, texts);
+    if (key == "payments_made")
+        return parsePaymentsMade(value, texts);
     if (key == "compounding")
         return countKey(key, value, texts.compounding);
     if (key == "interest_only")
@@ -157,6 +183,16 @@ std::optional<std::string> parseScheduleKey(const std::string& key, const nlohma
         if (!effect)
             return "extra_effect must be \"term\" or \"payment\"";
         texts.extraEffect = *effect;
+    } else if (key == "interest_method") {
+        const auto method = parseInterestMethod(text);
+        if (!method)
+            return "interest_method must be \"actuarial\" or \"us-rule\"";
+        texts.interestMethod = method;
+    } else if (key == "after_payments") {
+        const auto rule = parseAfterPayments(text);
+        if (!rule)
+            return "after_payments must be \"term\" or \"payment\"";
+        texts.afterPayments = rule;
     } else if (key == "repayment") {
         const auto repayment = parseRepayment(text);
         if (!repayment)

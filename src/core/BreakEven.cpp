@@ -56,6 +56,7 @@ OldLoanLeft oldLoanLeft(const RefinanceInputs& in, std::chrono::year_month_day d
     rest.timing = PaymentTiming::End;
     rest.extra = RecurringExtra{};
     rest.lumps.clear();
+    rest.paymentsMade.clear();
     rest.fees.clear();
     rest.financedFee = 0;
     rest.firstPayment.reset();

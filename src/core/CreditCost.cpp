@@ -91,10 +91,12 @@ std::vector<DiscountTerm> usContractTerms(const ScheduleInputs& in, const Schedu
 CreditCost creditCost(const ScheduleInputs& inputs, const Schedule& schedule) {
     Schedule withoutExtras;
     const Schedule* contract = &schedule;
-    if (schedule.totals.hasExtras) {
+    // The contract is the plan: without extras, and without the payments made.
+    if (schedule.totals.hasExtras || schedule.replaysPayments) {
         ScheduleInputs plain = inputs;
         plain.extra = RecurringExtra{};
         plain.lumps.clear();
+        plain.paymentsMade.clear();
         withoutExtras = computeSchedule(plain);
         contract = &withoutExtras;
     }

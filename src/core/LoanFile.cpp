@@ -237,6 +237,26 @@ std::string checkOddDays(std::string_view text) {
                                               : quotedText(text) + " is not period, 365 or 360";
 }
 
+std::string checkPaymentMade(std::string_view text) {
+    try {
+        parsePaymentMade(text);
+        return "";
+    } catch (const CalcError& error) {
+        return error.what();
+    }
+}
+
+std::string checkInterestMethod(std::string_view text) {
+    return text.empty() || parseInterestMethod(text)
+               ? ""
+               : quotedText(text) + " is not actuarial or us-rule";
+}
+
+std::string checkAfterPayments(std::string_view text) {
+    return text.empty() || parseAfterPayments(text) ? ""
+                                                    : quotedText(text) + " is not term or payment";
+}
+
 // The one table of inputs. A key added to the op "schedule" is one row here: its key,
 // whether it repeats, whether it is one of the op's fields, its option and its check.
 constexpr LoanInputKey kKeys[] = {
@@ -269,6 +289,12 @@ constexpr LoanInputKey kKeys[] = {
     {"fees", LoanInputForm::TextList, LoanInputPlace::Key, "--fee", checkFee},
     {"financed_fee", LoanInputForm::Text, LoanInputPlace::Key, "--financed-fee", checkFinancedFee},
     {"periodic_fee", LoanInputForm::Text, LoanInputPlace::Key, "--periodic-fee", checkPeriodicFee},
+    {"payments_made", LoanInputForm::TextList, LoanInputPlace::Key, "--payments", checkPaymentMade,
+     LoanInputRequest::PaymentsMade},
+    {"interest_method", LoanInputForm::Text, LoanInputPlace::Key, "--interest-method",
+     checkInterestMethod},
+    {"after_payments", LoanInputForm::Text, LoanInputPlace::Key, "--after-payments",
+     checkAfterPayments},
 };
 
 std::string inputProblem(const std::string& key, const std::string& problem) {
@@ -466,6 +492,18 @@ std::string scheduleRequestLine(const LoanInputs& inputs) {
             continue;
         }
         const auto& texts = std::get<std::vector<std::string>>(found->second);
+        if (row.request == LoanInputRequest::PaymentsMade) {
+            ordered_json payments = ordered_json::array();
+            for (const std::string& payment : texts) {
+                const auto equals = payment.find('=');
+                payments.push_back(
+                    {{"date", payment.substr(0, equals)},
+                     {"amount",
+                      equals == std::string::npos ? std::string() : payment.substr(equals + 1)}});
+            }
+            request[std::string(row.key)] = std::move(payments);
+            continue;
+        }
         if (row.request != LoanInputRequest::RateChanges) {
             request[std::string(row.key)] = texts;
             continue;
@@ -633,6 +671,19 @@ ScheduleInputs loanScheduleInputs(const LoanInputs& inputs, std::chrono::year_mo
     if (!text("payoff").empty())
         in.payoffDate = read(ScheduleField::Payoff, "payoff",
                              [](const std::string& t) { return parseIsoDate(t); });
+
+    const std::vector<std::string> payments = list("payments_made");
+    for (std::size_t i = 0; i < payments.size(); ++i) {
+        try {
+            in.paymentsMade.push_back(parsePaymentMade(payments[i]));
+        } catch (const CalcError& error) {
+            throw ScheduleError(ScheduleField::PaymentsMade, static_cast<int>(i), error.what());
+        }
+    }
+    in.interestMethod = choice(ScheduleField::InterestMethod, "interest_method",
+                               parseInterestMethod, checkInterestMethod, InterestMethod::Actuarial);
+    in.afterPayments = choice(ScheduleField::AfterPayments, "after_payments", parseAfterPayments,
+                              checkAfterPayments, AfterPayments::Term);
 
     const std::vector<std::string> fees = list("fees");
     for (std::size_t i = 0; i < fees.size(); ++i) {

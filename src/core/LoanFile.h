@@ -47,8 +47,9 @@ enum class LoanInputPlace {
 // How the op "schedule" takes the text: as it is, or in the JSON form of its key.
 enum class LoanInputRequest {
     Text,
-    Count,       // a whole number: "24" is 24
-    RateChanges, // "N=PERCENT" is {"from": N, "rate": "PERCENT"}, a date's "from" a text
+    Count,        // a whole number: "24" is 24
+    RateChanges,  // "N=PERCENT" is {"from": N, "rate": "PERCENT"}, a date's "from" a text
+    PaymentsMade, // "YYYY-MM-DD=AMOUNT" is {"date": "YYYY-MM-DD", "amount": "AMOUNT"}
 };
 
 struct LoanInputKey {

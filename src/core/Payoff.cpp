@@ -2,6 +2,7 @@
 
 #include "CalendarInterest.h"
 #include "MoneySums.h"
+#include "PaymentsReplay.h"
 
 namespace pelmora {
 
@@ -62,6 +63,7 @@ PayoffQuote payoffQuote(const ScheduleInputs& in, const Schedule& s, year_month_
     year_month_day start = in.loanDate;
     if (!s.rows.empty() && s.rows.front().number == 0 && in.firstPayment)
         start = regularPeriodStart(*in.firstPayment, in.paymentsPerYear);
+    Money unpaid = 0;
     const ScheduleRow* next = nullptr; // the first payment on or after the date
     for (const ScheduleRow& row : s.rows) {
         if (row.number == 0)
@@ -71,11 +73,29 @@ PayoffQuote payoffQuote(const ScheduleInputs& in, const Schedule& s, year_month_
             break;
         }
         balance = row.balance;
+        unpaid = row.unpaidInterest;
         start = row.date;
     }
-    if (next == nullptr || balance == 0)
+    if (next == nullptr || (balance == 0 && unpaid == 0))
         return quote; // paid off before the date
     quote.balance = balance;
+    if (s.replaysPayments) {
+        // The balance and the unpaid interest after the rows before the date, and the
+        // interest accrued since as the replay accrues it.
+        ScheduleInputs owed = in;
+        owed.loan = addMoney(in.loan, in.financedFee);
+        owed.financedFee = 0;
+        quote.unpaidInterest = unpaid;
+        quote.accruedInterest = accruedInterest(owed, balance, start, date, next->number);
+        const ScheduledPeriod period = scheduledPeriodAround(owed, date);
+        const InterestTerms terms = scheduleInterestTerms(owed, next->rate);
+        const PeriodRate periodRate = periodRateBetween(terms, period.start, period.end);
+        const std::int64_t days = std::max<std::int64_t>(1, actualDays(period.start, period.end));
+        quote.perDiem = interestOn(balance, dailyRate(terms, periodRate, days, date), in.rounding);
+        quote.amount =
+            addMoney(addMoney(quote.balance, quote.accruedInterest), quote.unpaidInterest);
+        return quote;
+    }
 
     // Paid on the loan date, the odd days' interest leaves regular periods only.
     ScheduleInputs regular;

@@ -3,6 +3,7 @@
 #include "DigitText.h"
 #include "Frequencies.h"
 #include "MoneySums.h"
+#include "PaymentsReplay.h"
 #include "Payoff.h"
 #include "ScheduleTerms.h"
 
@@ -805,6 +806,7 @@ std::vector<ScheduleProblem> checkSchedule(const ScheduleInputs& in) {
     // the financed fee too.
     std::vector<ScheduleProblem> problems = checkLoanInputs(in.loan > 0 ? owedInputs(in) : in);
     addFeeProblems(in, problems);
+    checkPaymentsMade(in, problems);
     return problems;
 }
 
@@ -816,6 +818,7 @@ Money levelPayment(const ScheduleInputs& inputs) {
     plain.rateChanges.clear();
     plain.interestOnly = 0;
     plain.repayment = Repayment::Level;
+    plain.paymentsMade.clear();
     // A level payment of 0.00 is the answer here; only a schedule refuses it.
     for (const ScheduleProblem& problem : checkSchedule(plain))
         if (problem.field != ScheduleField::Payment)
@@ -834,6 +837,8 @@ Schedule computeSchedule(const ScheduleInputs& given) {
     const std::vector<ScheduleProblem> problems = checkSchedule(given);
     if (!problems.empty())
         throw ScheduleError(problems.front());
+    if (!given.paymentsMade.empty())
+        return replayPaymentsMade(given);
     // An odd first period paid apart (on the loan date, or with the first payment): the
     // regular schedule from one period before the first payment date, its rows changed.
     ScheduleInputs regular;

@@ -4,6 +4,7 @@
 #include "DayCount.h"
 #include "DecimalRate.h"
 #include "OddPeriod.h"
+#include "PaymentsMade.h"
 #include "Rounding.h"
 #include "ScheduleInterest.h"
 #include "ScheduleMoney.h"
@@ -114,6 +115,12 @@ struct ScheduleInputs {
     std::vector<Money> fees;
     Money financedFee = 0;
     Money periodicFee = 0;
+    // The payments actually made, any order (PaymentsMade.h). None: the schedule as
+    // planned. Given, the schedule replays them by their dates and goes on from the next
+    // scheduled date after the last one.
+    std::vector<PaymentMade> paymentsMade;
+    InterestMethod interestMethod = InterestMethod::Actuarial;
+    AfterPayments afterPayments = AfterPayments::Term;
 };
 
 // Whether a day count or a first payment date was given: the rows then show their days
@@ -148,6 +155,11 @@ struct ScheduleRow {
     // The payment is below the interest: the principal is negative and the balance grows.
     bool isNegativeAmortization = false;
     Money fee = 0; // the periodic fee paid with this payment, not part of `payment`
+    // With payments made: whether the row is a payment made, a scheduled period with none
+    // in it, or a payment still to come; and the interest carried unpaid after it (the
+    // US Rule; the payment then also paid what `unpaidInterest` fell by).
+    RowKind kind = RowKind::Scheduled;
+    Money unpaidInterest = 0;
 
     Money totalPaid() const { return payment + extra; }
 };
@@ -186,6 +198,12 @@ struct ScheduleTotals {
     // The regular payment in force at the end, after every recast; with ExtraEffect::Payment.
     std::optional<Money> lastRegularPayment;
     Money feesPaid = 0; // upfront, financed and periodic fees together
+    // With payments made: what they paid (fees included), the interest accrued up to the
+    // last of them, the interest then still unpaid (US Rule) and the balance after it.
+    Money paidToDate = 0;
+    Money interestToDate = 0;
+    Money unpaidInterest = 0;
+    Money balanceAfterPayments = 0;
 };
 
 struct Schedule {
@@ -205,6 +223,8 @@ struct Schedule {
     std::vector<int> rateChangePayments;
     // Whether the rate differs between rows (a change to another rate took effect).
     bool rateVaries = false;
+    // Payments made were replayed: the rows have kinds and the totals the figures to date.
+    bool replaysPayments = false;
 };
 
 // Which input a problem is about, so a window can show the message beside its field.
@@ -234,12 +254,15 @@ enum class ScheduleField {
     FirstPayment,
     OddInterest,
     OddDays,
-    Payoff, // the date a payoff is quoted for
+    Payoff,       // the date a payoff is quoted for
+    PaymentsMade, // ScheduleProblem::index: the position in ScheduleInputs::paymentsMade
+    InterestMethod,
+    AfterPayments,
 };
 
 struct ScheduleProblem {
     ScheduleField field;
-    int index = -1; // position in ScheduleInputs::lumps, rateChanges or fees
+    int index = -1; // position in ScheduleInputs::lumps, rateChanges, fees or paymentsMade
     std::string message;
 };
 

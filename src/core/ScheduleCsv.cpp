@@ -99,12 +99,22 @@ std::vector<CsvColumn> csvColumns(const Schedule& schedule) {
         {titles[kScheduleNoteColumn],
          [](char* at, const ScheduleRow& row) { return writeCsvField(at, rowNote(row)); }},
     };
-    // The fee after the payment, then the period's days after the date (inserted last, so
-    // the fee's place is counted without them), as pelmora-calc's table has them.
+    // With payments made, the unpaid interest after the balance (inserted first, so the
+    // places below are counted without it). Then the fee after the payment, then the kind
+    // and the period's days after the date (inserted last, so the fee's place is counted
+    // without them), as pelmora-calc's table has them.
+    if (schedule.replaysPayments)
+        columns.insert(columns.begin() + 7,
+                       CsvColumn{kUnpaidInterestTitle, moneyCell<&ScheduleRow::unpaidInterest>});
     if (hasFeeColumn(schedule))
         columns.insert(columns.begin() + kFeeColumn,
                        CsvColumn{kFeeColumnTitle, moneyCell<&ScheduleRow::fee>});
-    if (schedule.showsDays)
+    if (schedule.replaysPayments)
+        columns.insert(columns.begin() + 2,
+                       CsvColumn{kScheduleKindTitle, [](char* at, const ScheduleRow& row) {
+                                     return writeCsvField(at, rowKindName(row.kind));
+                                 }});
+    if (schedule.showsDays || schedule.replaysPayments)
         columns.insert(columns.begin() + 2,
                        CsvColumn{kScheduleDaysTitle, [](char* at, const ScheduleRow& row) {
                                      return writeWhole(at, row.days);
@@ -140,7 +150,32 @@ void appendYearsCsv(std::string& out, const Schedule& schedule) {
     }
 }
 
+// The replay's columns around the plain ones: days and kind after the date, the fee after
+// the payment, the unpaid interest after the balance.
+template <typename Texts>
+std::vector<std::string> replayLine(const Texts& texts, bool fee, std::string feeText,
+                                    std::string days, std::string kind, std::string unpaid) {
+    std::vector<std::string> line(texts.begin(), texts.end());
+    line.insert(line.begin() + 7, std::move(unpaid)); // after the balance
+    if (fee)
+        line.insert(line.begin() + kFeeColumn, std::move(feeText));
+    line.insert(line.begin() + 2, std::move(kind));
+    line.insert(line.begin() + 2, std::move(days));
+    return line;
+}
+
 } // namespace
+
+std::vector<std::string> replayColumnTitles(const Schedule& schedule) {
+    return replayLine(kScheduleColumnTitles, hasFeeColumn(schedule), kFeeColumnTitle,
+                      kScheduleDaysTitle, kScheduleKindTitle, kUnpaidInterestTitle);
+}
+
+std::vector<std::string> replayRowTexts(const Schedule& schedule, const ScheduleRow& row) {
+    return replayLine(scheduleRowTexts(row), hasFeeColumn(schedule), formatMoney(row.fee),
+                      std::to_string(row.days), rowKindName(row.kind),
+                      formatMoney(row.unpaidInterest));
+}
 
 std::string scheduleCsv(const Schedule& schedule, ScheduleView view) {
     // Built in one string and written at once, each row written whole into a buffer on

@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pelmora {
 
@@ -29,6 +30,14 @@ inline constexpr std::array<const char*, 7> kScheduleYearColumnTitles{
     "Year", "Payments", "Paid", "Interest", "Principal", "Extra", "Balance"};
 
 std::array<std::string, kScheduleColumnTitles.size()> scheduleRowTexts(const ScheduleRow& row);
+
+// With payments made (Schedule::replaysPayments) every row shows its days, its kind
+// ("paid", "missed", "scheduled") after them, and the interest carried unpaid after the
+// balance: the titles and a row's texts then, the fee after the payment when hasFeeColumn.
+std::vector<std::string> replayColumnTitles(const Schedule& schedule);
+std::vector<std::string> replayRowTexts(const Schedule& schedule, const ScheduleRow& row);
+inline constexpr const char* kScheduleKindTitle = "Kind";
+inline constexpr const char* kUnpaidInterestTitle = "Unpaid interest";
 
 // A schedule with a periodic fee shows it in a "Fee" column after "Payment" (the contract
 // payment is the two together); without one the columns stay as above.

@@ -24,18 +24,25 @@ char* flagMember(char* at, std::string_view name, bool value) {
     return writeText(writeText(at, name), value ? "true" : "false");
 }
 
-// The most a row takes: the names (about 180 characters), seven amounts, a date, a rate
-// and three whole numbers, with room to spare.
+// The most a row takes: the names (about 220 characters), eight amounts, a date, a rate,
+// a kind and three whole numbers, with room to spare.
 inline constexpr std::size_t kMaxRowChars =
-    256 + 7 * kMaxMoneyChars + kMaxDateChars + kMaxRateChars + 3 * kMaxWholeChars;
+    320 + 8 * kMaxMoneyChars + kMaxDateChars + kMaxRateChars + 3 * kMaxWholeChars;
 
-char* writeRow(char* at, const ScheduleRow& row, bool showsDays) {
+// With payments made a row also says its kind (after the date and days) and the interest
+// left unpaid (last).
+char* writeRow(char* at, const ScheduleRow& row, bool showsDays, bool replaysPayments) {
     at = wholeMember(at, "{\"number\":", row.number);
     at = writeText(at, ",\"date\":\"");
     at = writeIsoDate(at, row.date);
     *at++ = '"';
     if (showsDays)
         at = wholeMember(at, ",\"days\":", row.days);
+    if (replaysPayments) {
+        at = writeText(at, ",\"kind\":\"");
+        at = writeText(at, rowKindName(row.kind));
+        *at++ = '"';
+    }
     at = moneyMember(at, ",\"payment\":", row.payment);
     at = moneyMember(at, ",\"interest\":", row.interest);
     at = moneyMember(at, ",\"principal\":", row.principal);
@@ -46,6 +53,8 @@ char* writeRow(char* at, const ScheduleRow& row, bool showsDays) {
     at = writeDecimalRate(writeText(at, ",\"rate\":"), row.rate);
     at = flagMember(at, ",\"negative_amortization\":", row.isNegativeAmortization);
     at = moneyMember(at, ",\"fee\":", row.fee);
+    if (replaysPayments)
+        at = moneyMember(at, ",\"unpaid_interest\":", row.unpaidInterest);
     *at++ = '}';
     return at;
 }
@@ -76,7 +85,7 @@ void appendScheduleRowsJson(std::string& out, const Schedule& schedule) {
         char* at = text;
         if (i > 0)
             *at++ = ',';
-        at = writeRow(at, schedule.rows[i], schedule.showsDays);
+        at = writeRow(at, schedule.rows[i], schedule.showsDays, schedule.replaysPayments);
         out.append(text, static_cast<std::size_t>(at - text));
     }
     out += ']';

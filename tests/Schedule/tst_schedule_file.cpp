@@ -3,6 +3,7 @@
 #include "Schedule/CalendarSection.h"
 #include "Schedule/FeesSection.h"
 #include "Schedule/LoanTermsSection.h"
+#include "Schedule/PaymentsSection.h"
 #include "Schedule/ScheduleFile.h"
 #include "Schedule/ScheduleWindow.h"
 #include "ScheduleTestSupport.h"
@@ -261,6 +262,71 @@ private slots:
             labels << QString(label->text()).remove(QLatin1Char(','));
         QVERIFY(labels.contains(QStringLiteral("Payoff on 2011-09-20")));
         QVERIFY2(labels.contains(match.captured(1)), qPrintable(match.captured(1)));
+    }
+
+    // Payments made, imported from a CSV through File > Import Payments... and typed on
+    // the "Payments made" page, are saved in the loan file and opened again: the same
+    // rows, kinds and unpaid interest, the same choices; a bad CSV is refused naming its
+    // line and changes nothing.
+    void paymentsMadeRoundTrip() {
+        DialogRecorder boxes;
+        FileAnswers files;
+        ScheduleWindow typed;
+        QTest::keyClicks(typed.loan, QStringLiteral("10000"));
+        QTest::keyClicks(typed.payments, QStringLiteral("12"));
+        QTest::keyClicks(typed.rate, QStringLiteral("12"));
+        QTest::keyClicks(typed.payment, QStringLiteral("888.49"));
+        typed.loanDate->setDate(QDate(2026, 1, 15));
+        typed.calendar->dayCount->setCurrentIndex(
+            typed.calendar->dayCount->findData(QStringLiteral("actual/365")));
+
+        files.openPath = at(QStringLiteral("paid.csv"));
+        QVERIFY(
+            faulty::writeBytes(files.openPath, "date,amount\n2026-02-15,888.49\n2026-03-15,50\n"));
+        typed.ImportPayments->trigger();
+        QCOMPARE(boxes.errors, QStringList());
+        QCOMPARE(typed.shownInputPage(), static_cast<InputSection*>(typed.paid));
+        QCOMPARE(typed.paid->payments->rowCount(), 2);
+        // A third payment typed into the page's list.
+        QTest::mouseClick(typed.paid->addPayment, Qt::LeftButton);
+        typed.paid->payments->setItem(2, 0, new QTableWidgetItem(QStringLiteral("2026-04-20")));
+        typed.paid->payments->setItem(2, 1, new QTableWidgetItem(QStringLiteral("1,500")));
+        typed.paid->interestMethod->setCurrentIndex(1); // the US Rule
+        typed.recompute();
+        QVERIFY2(typed.schedule(), qPrintable(typed.problemList()));
+        const pelmora::Schedule& s = *typed.schedule();
+        QCOMPARE(s.rows[2].kind, pelmora::RowKind::Missed);
+        QCOMPARE(s.rows[1].unpaidInterest, pelmora::Money{3481});
+        QCOMPARE(s.totals.balanceAfterPayments, pelmora::Money{785729});
+
+        files.path = at(QStringLiteral("paid.pelmora"));
+        typed.file->SaveAs->trigger();
+        QCOMPARE(boxes.errors, QStringList());
+        const LoanInputs saved = typed.file->document().inputs;
+        QVERIFY(saved.at("payments_made") ==
+                pelmora::LoanInputValue(std::vector<std::string>{
+                    "2026-02-15=888.49", "2026-03-15=50.00", "2026-04-20=1500"}));
+        QVERIFY(saved.at("interest_method") == pelmora::LoanInputValue(std::string("us-rule")));
+
+        ScheduleWindow opened;
+        files.openPath = files.path;
+        opened.file->Open->trigger();
+        QCOMPARE(boxes.errors, QStringList());
+        QVERIFY(opened.schedule());
+        QVERIFY(csvOf(opened) == csvOf(typed));
+        QCOMPARE(opened.paid->payments->rowCount(), 3);
+        QCOMPARE(opened.paid->interestMethod->currentIndex(), 1);
+        QVERIFY(opened.paid->isSet());
+
+        files.openPath = at(QStringLiteral("bad.csv"));
+        QVERIFY(
+            faulty::writeBytes(files.openPath, "date,amount\n2026-02-15,888.49\n2026-02-30,50\n"));
+        opened.ImportPayments->trigger();
+        QCOMPARE(boxes.errors.size(), 1);
+        QVERIFY2(boxes.errors[0].contains(
+                     QStringLiteral("line 3 (\"2026-02-30,50\"): '2026-02-30' is not a date")),
+                 qPrintable(boxes.errors[0]));
+        QCOMPARE(opened.paid->payments->rowCount(), 3);
     }
 
     void refusedFilesChangeNothing_data() {

@@ -7,6 +7,7 @@
 #include "Schedule/CalendarSection.h"
 #include "Schedule/FeesSection.h"
 #include "Schedule/LoanTermsSection.h"
+#include "Schedule/PaymentsSection.h"
 #include "Schedule/ScheduleChartView.h"
 #include "Shared/FieldMarks.h"
 #include "Shared/LocaleNumbers.h"
@@ -195,7 +196,7 @@ private slots:
         ScheduleWindow* window = openSchedule();
         QVERIFY(window);
         for (InputSection* page : std::initializer_list<InputSection*>{
-                 nullptr, window->calendar, window->terms, window->fees}) {
+                 nullptr, window->calendar, window->terms, window->fees, window->paid}) {
             window->showInputPage(page);
             const QString pageName = page ? page->box->title() : QStringLiteral("Loan");
             QStringList captions;
@@ -226,7 +227,7 @@ private slots:
                              !command->shortcut().isEmpty(),
                          qPrintable(command->text()));
 
-        // Alt+R goes to the rate, Alt+X to the one-off extras; Alt+G opens the rate changes
+        // Alt+R goes to the rate, Alt+X to the one-off extras; Alt+H opens the rate changes
         // and terms, where Alt+R is the list of rate changes and Alt+M the compounding, and
         // Alt+K goes back to the loan's fields.
         window->showInputPage(nullptr);
@@ -234,7 +235,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), window->rate);
         QTest::keyClick(window, Qt::Key_X, Qt::AltModifier);
         QCOMPARE(QApplication::focusWidget(), window->lumps);
-        QTest::keyClick(window, Qt::Key_G, Qt::AltModifier);
+        QTest::keyClick(window, Qt::Key_H, Qt::AltModifier);
         QTRY_COMPARE(window->shownInputPage(), window->terms); // a button's click is animated
         QTest::keyClick(window, Qt::Key_R, Qt::AltModifier);
         QCOMPARE(QApplication::focusWidget(), window->terms->rateChanges);
