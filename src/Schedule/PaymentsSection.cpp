@@ -36,9 +36,10 @@ PaymentsSection::PaymentsSection(QWidget* parent)
     grid.addWide(buttons);
 
     interestMethod = new QComboBox(box);
-    interestMethod->addItem(QStringLiteral("Added to the balance (actuarial)"),
-                            QStringLiteral("actuarial"));
-    interestMethod->addItem(QStringLiteral("Carried unpaid (US Rule)"), QStringLiteral("us-rule"));
+    // Short names, as pelmora-calc's --interest-method has them: the page is no wider than
+    // the loan's own at 14 pt on 1280x720, and the tooltip says what each does.
+    interestMethod->addItem(QStringLiteral("Actuarial"), QStringLiteral("actuarial"));
+    interestMethod->addItem(QStringLiteral("US Rule"), QStringLiteral("us-rule"));
     interestMethod->setToolTip(
         QStringLiteral("Interest a payment does not cover: added to the balance, where it bears "
                        "interest (mortgages, most loans), or carried apart and paid first by "
