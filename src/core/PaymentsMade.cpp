@@ -1,6 +1,7 @@
 #include "PaymentsMade.h"
 
 #include "CalcError.h"
+#include "CsvText.h"
 #include "MessageQuote.h"
 #include "Schedule.h"
 
@@ -42,26 +43,11 @@ std::optional<AfterPayments> parseAfterPayments(std::string_view text) {
 
 namespace {
 
-std::string_view spacesTrimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-        text.remove_suffix(1);
-    return text;
-}
-
 std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-        text.remove_suffix(1);
+    text = spacesTrimmed(text);
     if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
         text = trimmed(text.substr(1, text.size() - 2));
     return text;
-}
-
-bool startsWithDigit(std::string_view text) {
-    return !text.empty() && text.front() >= '0' && text.front() <= '9';
 }
 
 } // namespace

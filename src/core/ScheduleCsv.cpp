@@ -8,11 +8,19 @@
 
 namespace pelmora {
 
+namespace {
+
+const char* rowNote(const ScheduleRow& row) {
+    return row.number == 0              ? "Interest paid on the loan date"
+           : row.isBalloon              ? "Balloon"
+           : row.isNegativeAmortization ? "Negative amortization"
+                                        : "";
+}
+
+} // namespace
+
 std::array<std::string, kScheduleColumnTitles.size()> scheduleRowTexts(const ScheduleRow& row) {
-    const char* note = row.number == 0              ? "Interest paid on the loan date"
-                       : row.isBalloon              ? "Balloon"
-                       : row.isNegativeAmortization ? "Negative amortization"
-                                                    : "";
+    const char* note = rowNote(row);
     return {std::to_string(row.number),  formatIsoDate(row.date),
             formatMoney(row.payment),    formatMoney(row.interest),
             formatMoney(row.principal),  formatMoney(row.extra),
@@ -60,13 +68,6 @@ char* writeCsvField(char* at, std::string_view text) {
     }
     *at++ = '"';
     return at;
-}
-
-const char* rowNote(const ScheduleRow& row) {
-    return row.number == 0              ? "Interest paid on the loan date"
-           : row.isBalloon              ? "Balloon"
-           : row.isNegativeAmortization ? "Negative amortization"
-                                        : "";
 }
 
 // A column of the file: its title and how a row's cell is written. The file is its
